@@ -1,0 +1,60 @@
+#pragma once
+// The library's per-thread state: every global value of the library exists once per thread.
+// The first use of the library on a thread runs start-up (Main), which opens the error log
+// and creates the thread's shared objects in a fixed order; the state and everything it owns
+// live until the thread ends. Nothing here is shared between threads and nothing locks.
+//
+// Host code never touches this; library code reaches the shared objects through it.
+
+#include <memory>
+#include <string>
+
+namespace cvkit {
+
+class AccountService;
+class ConfigurationService;
+class CoreImpl;
+class ErrorLog;
+class MessageCatalogue;
+class RuntimeContext;
+class XmlDocument;
+class cvCommon;
+class cvUIListCache;
+
+struct LibraryState {
+  // Created by start-up, in this order.
+  std::shared_ptr<ErrorLog> errorLog;
+  std::shared_ptr<cvCommon> common;
+  std::shared_ptr<cvUIListCache> uiListCache;
+
+  // Created on first use.
+  std::shared_ptr<CoreImpl> coreImpl;
+  std::shared_ptr<AccountService> accountService;
+  std::shared_ptr<ConfigurationService> configurationService;
+  std::shared_ptr<RuntimeContext> runtimeContext;
+  std::shared_ptr<MessageCatalogue> messageCatalogue;
+
+  // Install options (none until LoadInstallOptions; dropped by a cache refresh) and the id
+  // of the user who is current on this thread (empty until a login stores one).
+  std::shared_ptr<XmlDocument> installOptions;
+  std::string currentUserId;
+};
+
+// The calling thread's state; runs start-up on the first call on a thread. Throws what
+// opening the error log throws, and then nothing of the state is kept.
+LibraryState& ThreadState();
+
+// True while start-up runs on this thread.
+bool StartingUp();
+
+// Drops the calling thread's state (for tests): the next use of the library runs start-up
+// again.
+void ResetThreadState();
+
+// The thread's outside components, created on first use.
+ErrorLog& ThreadErrorLog();
+RuntimeContext& ThreadRuntimeContext();
+MessageCatalogue& ThreadMessageCatalogue();
+ConfigurationService& ThreadConfigurationService();
+
+}  // namespace cvkit

@@ -1,0 +1,30 @@
+#include "cvkit/core/singletons.h"
+
+#include "cvkit/columns/cv_column_ref.h"
+#include "cvkit/common/cv_system_info.h"
+#include "cvkit/core/library_state.h"
+
+namespace cvkit {
+
+std::shared_ptr<cvSystemInfo> CoreImpl::SystemInfo() {
+  if (!systemInfo_) systemInfo_ = std::make_shared<cvSystemInfo>();
+  return systemInfo_;
+}
+
+std::shared_ptr<CoreImpl> Singletons::CorvaneCore() { return GetCoreImpl(); }
+
+std::shared_ptr<cvColumnRef> Singletons::Ref(const std::shared_ptr<cvColumn>& col) {
+  auto ref = std::make_shared<cvColumnRef>();
+  ref->SetColumn(col);
+  return ref;
+}
+
+std::shared_ptr<CoreImpl> GetCoreImpl() {
+  auto& state = ThreadState();
+  if (!state.coreImpl) state.coreImpl = std::make_shared<CoreImpl>();
+  return state.coreImpl;
+}
+
+CVKIT_REGISTER_CLASS(Singletons, "CVKit.Singletons");
+
+}  // namespace cvkit

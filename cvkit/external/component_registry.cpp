@@ -1,0 +1,98 @@
+#include "cvkit/external/component_registry.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+
+#include "cvkit/automation/error.h"
+#include "cvkit/external/built_in_message_catalogue.h"
+#include "cvkit/external/clock.h"
+#include "cvkit/external/error_log.h"
+#include "cvkit/external/file_error_log.h"
+#include "cvkit/external/message_catalogue.h"
+#include "cvkit/external/process_runtime_context.h"
+#include "cvkit/external/runtime_context.h"
+#include "cvkit/external/system_clock.h"
+
+namespace cvkit::detail {
+namespace {
+
+struct Registry {
+  std::shared_mutex mutex;
+  std::unordered_map<std::type_index, std::any> entries;
+};
+
+Registry& TheRegistry() {
+  static Registry registry;
+  return registry;
+}
+
+template <class Interface, class Implementation>
+std::any DefaultEntry() {
+  return ComponentFactory<Interface>(
+      []() -> std::shared_ptr<Interface> { return std::make_shared<Implementation>(); });
+}
+
+// The components that ship with the library. Every other interface is supplied by the host
+// (the server component) or by a test.
+std::any ShippedDefault(std::type_index type) {
+  if (type == typeid(ErrorLog)) return DefaultEntry<ErrorLog, FileErrorLog>();
+  if (type == typeid(MessageCatalogue))
+    return DefaultEntry<MessageCatalogue, BuiltInMessageCatalogue>();
+  if (type == typeid(RuntimeContext)) return DefaultEntry<RuntimeContext, ProcessRuntimeContext>();
+  if (type == typeid(Clock)) return DefaultEntry<Clock, SystemClock>();
+  return {};
+}
+
+}  // namespace
+
+std::any FindComponentEntry(std::type_index type) {
+  Registry& registry = TheRegistry();
+  {
+    std::shared_lock lock(registry.mutex);
+    auto found = registry.entries.find(type);
+    if (found != registry.entries.end()) return found->second;
+  }
+  std::any fallback = ShippedDefault(type);
+  if (!fallback.has_value()) return fallback;
+  // Another thread may have installed something meanwhile; what is there wins.
+  std::unique_lock lock(registry.mutex);
+  return registry.entries.try_emplace(type, std::move(fallback)).first->second;
+}
+
+std::any ExchangeComponentEntry(std::type_index type, std::any entry) {
+  Registry& registry = TheRegistry();
+  std::unique_lock lock(registry.mutex);
+  auto found = registry.entries.find(type);
+  std::any previous;
+  if (found != registry.entries.end()) {
+    previous = std::move(found->second);
+    if (entry.has_value())
+      found->second = std::move(entry);
+    else
+      registry.entries.erase(found);
+  } else if (entry.has_value()) {
+    registry.entries.emplace(type, std::move(entry));
+  }
+  return previous;
+}
+
+std::string ComponentName(std::type_index type) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : type.name();
+  std::free(demangled);
+  auto colon = name.rfind("::");
+  return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+void RaiseComponentMissing(std::type_index type, const char* why) {
+  throw Error(
+      kCannotCreateObject, kLibrarySource,
+      RuntimeErrorText(kCannotCreateObject) + ": " + ComponentName(type) + " (" + why + ")");
+}
+
+}  // namespace cvkit::detail

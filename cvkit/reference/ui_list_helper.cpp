@@ -1,0 +1,23 @@
+#include "cvkit/reference/ui_list_helper.h"
+
+#include "cvkit/core/error_convention.h"
+#include "cvkit/core/library_state.h"
+#include "cvkit/reference/cv_ui_list.h"
+
+namespace cvkit {
+
+void InitializeUIListCache() {
+  int step = 0;
+  try {
+    step = 1;
+    auto cache = std::make_shared<cvUIListCache>();
+    step = 2;
+    ThreadState().uiListCache = std::move(cache);
+  } catch (...) {
+    LogOnce({"UIListHelper", "InitializeUIListCache", step, LogStyle::kLineColon,
+             "Error creating cvUIListCache instance: "},
+            CurrentError());
+  }
+}
+
+}  // namespace cvkit

@@ -1,0 +1,28 @@
+#pragma once
+// The test doubles of the outside components, in one include:
+//
+//   ScopedComponent<I>            a scoped override of one registry entry (scoped_component.h)
+//   RecordingErrorLog             keeps every Open and LogError call (recording_error_log.h)
+//   FixedClock                    a settable, optionally advancing clock (fixed_clock.h)
+//   InMemoryConfigurationService  settable configuration answers, call counts, failures
+//                                 (in_memory_configuration_service.h)
+//   MinimalDataAccess             an empty database that records its statements
+//                                 (minimal_data_access.h)
+//   StubAccountService            a settable install-options document
+//                                 (stub_account_service.h)
+//
+// A typical test swaps the doubles in, then drops the thread's library state so that
+// start-up runs again with them:
+//
+//   auto log = std::make_shared<RecordingErrorLog>();
+//   ScopedComponent<ErrorLog> useLog(log);
+//   ScopedComponent<ConfigurationService> useConfig(
+//       std::make_shared<InMemoryConfigurationService>());
+//   ResetThreadState();
+
+#include "cvkit/testing/fixed_clock.h"
+#include "cvkit/testing/in_memory_configuration_service.h"
+#include "cvkit/testing/minimal_data_access.h"
+#include "cvkit/testing/recording_error_log.h"
+#include "cvkit/testing/scoped_component.h"
+#include "cvkit/testing/stub_account_service.h"

@@ -1,0 +1,41 @@
+#pragma once
+// A test fixture that gives each test a fresh library state on its thread, with the doubles
+// of the outside components installed: a recording error log, an in-memory configuration
+// service and a minimal data access.
+//
+//   class MyTest : public cvkit::LibraryTest {};
+//   TEST_F(MyTest, LogsOnce) { ...; EXPECT_EQ(errorLog->Entries().size(), 1u); }
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "cvkit/core/library_state.h"
+#include "cvkit/external/configuration_service.h"
+#include "cvkit/external/data_access.h"
+#include "cvkit/external/error_log.h"
+#include "cvkit/testing/in_memory_configuration_service.h"
+#include "cvkit/testing/minimal_data_access.h"
+#include "cvkit/testing/recording_error_log.h"
+#include "cvkit/testing/scoped_component.h"
+
+namespace cvkit {
+
+class LibraryTest : public ::testing::Test {
+ protected:
+  LibraryTest() { ResetThreadState(); }
+  // The state holds the doubles; drop it before the overrides are undone.
+  ~LibraryTest() override { ResetThreadState(); }
+
+  std::shared_ptr<RecordingErrorLog> errorLog = std::make_shared<RecordingErrorLog>();
+  std::shared_ptr<InMemoryConfigurationService> config =
+      std::make_shared<InMemoryConfigurationService>();
+  std::shared_ptr<MinimalDataAccess> dataAccess = std::make_shared<MinimalDataAccess>();
+
+ private:
+  ScopedComponent<ErrorLog> errorLogScope_{errorLog};
+  ScopedComponent<ConfigurationService> configScope_{config};
+  ScopedComponent<DataAccess> dataAccessScope_{dataAccess};
+};
+
+}  // namespace cvkit
