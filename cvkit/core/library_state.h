@@ -18,13 +18,33 @@ class ErrorLog;
 class MessageCatalogue;
 class RuntimeContext;
 class XmlDocument;
+class cvAgenciesCache;
+class cvAttachmentFoldersCache;
 class cvCommon;
+class cvEmployeesCache;
+class cvK9sCache;
+class cvMasterListCache;
+class cvModulesCache;
+class cvOffensesCache;
+class cvStreetsCache;
+class cvTablesCache;
 class cvUIListCache;
+class cvUserGroupsCache;
 
 struct LibraryState {
   // Created by start-up, in this order.
   std::shared_ptr<ErrorLog> errorLog;
   std::shared_ptr<cvCommon> common;
+  std::shared_ptr<cvMasterListCache> masterListCache;
+  std::shared_ptr<cvAgenciesCache> agenciesCache;
+  std::shared_ptr<cvEmployeesCache> employeesCache;
+  std::shared_ptr<cvAttachmentFoldersCache> attachmentFoldersCache;
+  std::shared_ptr<cvK9sCache> k9sCache;
+  std::shared_ptr<cvModulesCache> modulesCache;
+  std::shared_ptr<cvOffensesCache> offensesCache;
+  std::shared_ptr<cvStreetsCache> streetsCache;
+  std::shared_ptr<cvTablesCache> tablesCache;
+  std::shared_ptr<cvUserGroupsCache> userGroupsCache;
   std::shared_ptr<cvUIListCache> uiListCache;
 
   // Created on first use.
