@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cvkit/automation/variant.h"
+#include "cvkit/reference/cv_table_numbers.h"
 
 namespace cvkit {
 
@@ -32,6 +33,13 @@ class cvCommon : public virtual Object {
   // Whether the installation uses Canadian postal codes and SINs. Passes configuration
   // errors up unchanged.
   bool UseCanadianFormat();
+
+  // `vUCRCode` when it is one of the crime-reporting codes the reporting standard fixes for
+  // table `nTableNo`, else Null. Codes compare exactly: "a" is not "A", and the number 1 is
+  // not the code "1". Passes configuration errors up unchanged.
+  //   ValidUCRCodeOrNull(cvTblOffnForceUsed, Variant("A"));   // "A"
+  //   ValidUCRCodeOrNull(cvTblOffnForceUsed, Variant("E"));   // Null
+  Variant ValidUCRCodeOrNull(cvTableNumbers nTableNo, const Variant& vUCRCode);
 };
 
 }  // namespace cvkit

@@ -20,4 +20,8 @@ void InitializeUIListCache() {
   }
 }
 
+void InvalidateUIList(int16_t nTableNo) {
+  if (const auto& cache = ThreadState().uiListCache) cache->Invalidate(nTableNo);
+}
+
 }  // namespace cvkit
