@@ -10,11 +10,14 @@ int32_t cvTableValue::InvalidValueCode() const { return cvInvalidLongValue; }
 
 bool cvTableValue::CheckValue(const Variant& candidate) {
   const int32_t number = CLng(candidate);
-  if (ThreadTablesCache()->GetCode(TableNumber(), Variant(number)).IsNull()) {
-    SetErrorCode(cvTableValueNotFound);
-    return false;
-  }
-  return true;
+  auto tables = ThreadTablesCache();
+  if (!tables->GetCode(TableNumber(), Variant(number)).IsNull()) return true;
+  // A single-value lookup answers Null for a server failure too. Fetching the whole table
+  // raises on a failure, so a code the server could not confirm is never mistaken for a
+  // missing one and wiped.
+  tables->GetTable(TableNumber());
+  SetErrorCode(cvTableValueNotFound);
+  return false;
 }
 
 Variant cvTableValue::ToStorage(const Variant& candidate) { return Variant(CLng(candidate)); }

@@ -482,6 +482,27 @@ TEST_F(LookupColumnTest, TableValueMissingFromItsTableBecomesNullWithoutError) {
   EXPECT_TRUE(state->Value().IsNull());
 }
 
+// A code the server cannot confirm is an error, never a missing code: storing Null there
+// would overwrite good data on the next save.
+TEST_F(LookupColumnTest, TableValueKeepsItsCodeWhenTheServerFails) {
+  auto state = std::make_shared<cvTableValue>();
+  state->Initialize("StateNo", false, false, cvTblState, 0, "", "", "State");
+  state->SetValue(Variant(int32_t{12}));
+  state->SetIsDirty(false);
+  masterList->FailWith(Error(3265, "ZEDezuri", "Connection lost"), "GetTable");
+  try {
+    state->SetValue(Variant(int32_t{14}));
+    ADD_FAILURE() << "accepted while the server failed";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Number(), cvAbort);
+    EXPECT_EQ(e.Source(), "cvTableValue");
+    EXPECT_EQ(e.Description(), "Connection lost");
+  }
+  EXPECT_EQ(CLng(state->Value()), 12);
+  EXPECT_FALSE(state->IsDirty());
+  EXPECT_FALSE(errorLog->Entries().empty());  // each failed fetch of the table is logged
+}
+
 TEST_F(LookupColumnTest, EachColumnAsksItsOwnList) {
   struct Case {
     std::string className;
