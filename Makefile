@@ -1,9 +1,10 @@
-# Quick start:  make test   (setup, configure, build, run every test)
+# Quick start:  make demo   (build, then a tour of the cvkit command on a sample SQLite database)
+#               make test   (setup, configure, build, run every test)
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: setup configure build test sanitize-test bench clean
+.PHONY: setup configure build test demo sanitize-test bench clean
 
 setup:
 	./scripts/setup
@@ -16,6 +17,9 @@ build: configure
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+demo: build
+	./scripts/demo $(BUILD)
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize-test: setup

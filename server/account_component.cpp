@@ -85,8 +85,8 @@ std::shared_ptr<XmlDocument> AccountComponent::GetUserAccount(const std::string&
 }
 
 int32_t AccountComponent::GetConnectionCount() {
-  const QueryResult rows = ThreadConnection(location_)->Query(
-      "SELECT COUNT(*) AS ConnectionCount FROM UserSession");
+  const QueryResult rows =
+      ThreadConnection(location_)->Query("SELECT COUNT(*) AS ConnectionCount FROM UserSession");
   return CLng(rows.Value(0, "ConnectionCount"));
 }
 
@@ -96,7 +96,9 @@ void AccountComponent::CreateUser(const NewUserAccount& account, const std::stri
   }
   const std::string hash = HashPassword(password);
   const Date now = Now();
-  auto text = [](const std::string& value) { return value.empty() ? Variant::Null() : Variant(value); };
+  auto text = [](const std::string& value) {
+    return value.empty() ? Variant::Null() : Variant(value);
+  };
   ThreadConnection(location_)->Execute(
       "INSERT INTO UserAccount (UserId, UserGroupNo, OfficerNo, FirstName, LastName, "
       "EmailAddress, IsActive, FailedLoginAttempts, PasswordReset, PasswordDate, PasswordHash, "

@@ -28,12 +28,12 @@ namespace cvkit::server {
 
 // What an administrator gives for a new account.
 struct NewUserAccount {
-  std::string userId;
+  std::string userId = {};
   int32_t userGroupNo = 1;
   Variant officerNo = Variant::Null();
-  std::string firstName;
-  std::string lastName;
-  std::string emailAddress;
+  std::string firstName = {};
+  std::string lastName = {};
+  std::string emailAddress = {};
   // True makes the user choose a new password at the first sign-in.
   bool passwordReset = false;
 };

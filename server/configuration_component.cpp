@@ -13,7 +13,9 @@ namespace cvkit::server {
 namespace {
 
 // Text of a value that may be Null ("" then).
-std::string TextOrEmpty(const Variant& value) { return value.IsNull() ? std::string() : CStr(value); }
+std::string TextOrEmpty(const Variant& value) {
+  return value.IsNull() ? std::string() : CStr(value);
+}
 
 // The lookup key of names that compare without regard to case.
 std::string Key(std::initializer_list<std::string_view> parts) {
@@ -152,8 +154,8 @@ bool ConfigurationComponent::FieldIsActivated(const std::string& moduleKey,
   return found == snapshot->activatedFields.end() || found->second;
 }
 
-bool ConfigurationComponent::FieldIsRequired(const std::string& moduleKey,
-                                             const std::string& table, const std::string& field,
+bool ConfigurationComponent::FieldIsRequired(const std::string& moduleKey, const std::string& table,
+                                             const std::string& field,
                                              const std::string& subModule) {
   auto snapshot = Current();
   return snapshot->requiredFields.contains(Key({moduleKey, subModule, table, field}));

@@ -39,9 +39,9 @@ TEST_P(ConfigurationTest, DefaultValuesComeFromTheActiveRows) {
       {"_Global", "Max Failed Logins Before Lockout", "3"},
       {"_GLOBAL", "max failed logins before lockout", "3"},  // names compare without case
       {"_Global", "Area Code", "814"},
-      {"_Global", "State", "39"},                 // a code-table value: its value number
+      {"_Global", "State", "39"},  // a code-table value: its value number
       {"K9", "Active Status Value", "1"},
-      {"_Global", "Alternate Area Label", ""},     // the row is switched off
+      {"_Global", "Alternate Area Label", ""},  // the row is switched off
       {"_Global", "No Such Setting", ""},
       {"NoSuchModule", "City", ""},
   };
@@ -50,8 +50,9 @@ TEST_P(ConfigurationTest, DefaultValuesComeFromTheActiveRows) {
         << c.module << " / " << c.attribute;
   }
   // A row with a code but no text gives the code's value number.
-  Db()->Execute("UPDATE DefaultValues SET AttributeValue = NULL WHERE ModuleKey = '_Global' "
-                "AND ModuleAttribute = 'County'");
+  Db()->Execute(
+      "UPDATE DefaultValues SET AttributeValue = NULL WHERE ModuleKey = '_Global' "
+      "AND ModuleAttribute = 'County'");
   config->RefreshCache();
   EXPECT_EQ(config->GetDefaultValue("_Global", "County"), "2");
 }
@@ -82,7 +83,7 @@ TEST_P(ConfigurationTest, ActivatedAndRequiredFields) {
            {"MIPerson", "Person", "StudentId", false},  // switched off
            {"MIPerson", "Person", "PhotoId", true},     // listed, on
            {"mipersoN", "PERSON", "studentid", false},
-           {"MIPerson", "Person", "LastName", true},    // not listed: in use
+           {"MIPerson", "Person", "LastName", true},  // not listed: in use
        }) {
     EXPECT_EQ(config->FieldIsActivated(c.module, c.table, c.field), c.activated) << c.field;
   }
@@ -99,9 +100,9 @@ TEST_P(ConfigurationTest, ActivatedAndRequiredFields) {
            {"agency", "agency", "phoneno", "", true},
            {"Agency", "Agency", "EmailAddress", "", false},
            {"Incident", "IncdSuspect", "DateOfBirth", "Arrest", true},
-           {"Incident", "IncdSuspect", "DateOfBirth", "", false},         // other sub-module
+           {"Incident", "IncdSuspect", "DateOfBirth", "", false},  // other sub-module
            {"Incident", "IncdSuspect", "DateOfBirth", "Referral", false},
-           {"Citation", "Citation", "BadgeNo", "", false},                // switched off
+           {"Citation", "Citation", "BadgeNo", "", false},  // switched off
        }) {
     EXPECT_EQ(config->FieldIsRequired(c.module, c.table, c.field, c.subModule), c.required)
         << c.table << "." << c.field << " in '" << c.subModule << "'";
@@ -110,8 +111,9 @@ TEST_P(ConfigurationTest, ActivatedAndRequiredFields) {
 
 TEST_P(ConfigurationTest, ChangesShowAfterARefreshOrReload) {
   EXPECT_EQ(config->GetDefaultValue("_Global", "City"), "Maple Grove");
-  Db()->Execute("UPDATE DefaultValues SET AttributeValue = 'Bellefonte' WHERE ModuleKey = "
-                "'_Global' AND ModuleAttribute = 'City'");
+  Db()->Execute(
+      "UPDATE DefaultValues SET AttributeValue = 'Bellefonte' WHERE ModuleKey = "
+      "'_Global' AND ModuleAttribute = 'City'");
   EXPECT_EQ(config->GetDefaultValue("_Global", "City"), "Maple Grove");
   config->RefreshCache();
   EXPECT_EQ(config->GetDefaultValue("_Global", "City"), "Bellefonte");

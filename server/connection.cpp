@@ -20,8 +20,8 @@ bool IsKeywordValueString(const std::string& location) {
   if (i == std::string::npos) return false;
   const size_t start = i;
   while (i < location.size() &&
-         ((location[i] >= 'a' && location[i] <= 'z') || (location[i] >= 'A' && location[i] <= 'Z') ||
-          location[i] == '_')) {
+         ((location[i] >= 'a' && location[i] <= 'z') ||
+          (location[i] >= 'A' && location[i] <= 'Z') || location[i] == '_')) {
     ++i;
   }
   if (i == start) return false;

@@ -86,8 +86,7 @@ inline constexpr int32_t kConnectionErrorNumber = static_cast<int32_t>(0x8000400
 // otherwise).
 class DatabaseError : public Error {
  public:
-  DatabaseError(int32_t number, std::string source, std::string description,
-                std::string sqlState);
+  DatabaseError(int32_t number, std::string source, std::string description, std::string sqlState);
   const std::string& SqlState() const noexcept { return sqlState_; }
   // True for the constraint classes (SQLSTATE class "23").
   bool IsConstraintViolation() const noexcept { return sqlState_.rfind("23", 0) == 0; }

@@ -26,7 +26,8 @@ class ConnectionTest : public DatabaseTest {
 
 std::vector<std::string> HostileTexts() {
   std::string longText;
-  for (int i = 0; longText.size() < 1'000'000; ++i) longText += "line " + std::to_string(i) + " it's \\ 'x'\n";
+  for (int i = 0; longText.size() < 1'000'000; ++i)
+    longText += "line " + std::to_string(i) + " it's \\ 'x'\n";
   return {"O'Brien",
           "''",
           "back\\slash\\",
@@ -64,14 +65,16 @@ TEST_P(ConnectionTest, TextRoundTripsThroughComposedLiterals) {
   const auto texts = HostileTexts();
   for (size_t i = 0; i < texts.size(); ++i) {
     const std::string literal = QuoteSqlText(texts[i], Dialect());
-    Db()->Execute("INSERT INTO Note (NoteId, Body) VALUES (" + std::to_string(i) + ", " + literal + ")");
+    Db()->Execute("INSERT INTO Note (NoteId, Body) VALUES (" + std::to_string(i) + ", " + literal +
+                  ")");
     const QueryResult direct = Db()->Query("SELECT " + literal + " AS V");
     EXPECT_EQ(CStr(direct.Value(0, "V")), texts[i]) << i;
     const QueryResult stored = Db()->Query("SELECT NoteId FROM Note WHERE Body = " + literal);
     ASSERT_EQ(stored.RowCount(), 1u) << i;
     EXPECT_EQ(CLng(stored.Value(0, "NoteId")), static_cast<int32_t>(i));
   }
-  Db()->Execute("INSERT INTO Note (NoteId, Body) VALUES (99, " + FormatSqlLiteral(Variant::Null(), Dialect()) + ")");
+  Db()->Execute("INSERT INTO Note (NoteId, Body) VALUES (99, " +
+                FormatSqlLiteral(Variant::Null(), Dialect()) + ")");
   EXPECT_TRUE(Db()->Query("SELECT Body FROM Note WHERE NoteId = 99").Value(0, "Body").IsNull());
   EXPECT_EQ(CLng(Db()->Query("SELECT COUNT(*) AS N FROM Note").Value(0, "N")), 11);
 }
@@ -158,10 +161,11 @@ TEST_P(ConnectionTest, DatesKeepTheirMillisecondsInComparisons) {
   const Date early(JoinDate({2024, 5, 1, 10, 20, 30, 125}));
   const Date late(JoinDate({2024, 5, 1, 10, 20, 30, 126}));
   Db()->Execute("INSERT INTO Stamped (Id, Stamp) VALUES (1, ?)", {Variant(early)});
-  Db()->Execute("INSERT INTO Stamped (Id, Stamp) VALUES (2, " + FormatSqlLiteral(Variant(late), Dialect()) + ")");
+  Db()->Execute("INSERT INTO Stamped (Id, Stamp) VALUES (2, " +
+                FormatSqlLiteral(Variant(late), Dialect()) + ")");
   EXPECT_EQ(Db()->Execute("UPDATE Stamped SET Id = Id + 10 WHERE Stamp = ?", {Variant(early)}), 1);
-  const QueryResult r = Db()->Query("SELECT Id, Stamp FROM Stamped WHERE Stamp > ? ORDER BY Stamp",
-                                    {Variant(early)});
+  const QueryResult r =
+      Db()->Query("SELECT Id, Stamp FROM Stamped WHERE Stamp > ? ORDER BY Stamp", {Variant(early)});
   ASSERT_EQ(r.RowCount(), 1u);
   EXPECT_EQ(CLng(r.Value(0, "Id")), 2);
   EXPECT_EQ(r.Value(0, "Stamp").GetIf<Date>()->serial, late.serial);
@@ -179,7 +183,8 @@ TEST_P(ConnectionTest, ColumnNamesComeBackAsTheStatementSpellsThem) {
   } cases[] = {
       {"SELECT UserId AS UserId FROM UserAccount", {"UserId"}},
       {"SELECT * FROM UserAccount", {"UserId", "UserGroupNo"}},
-      {"SELECT u.UserId, u.UserGroupNo AS GroupNumber FROM UserAccount u", {"UserId", "GroupNumber"}},
+      {"SELECT u.UserId, u.UserGroupNo AS GroupNumber FROM UserAccount u",
+       {"UserId", "GroupNumber"}},
       {"SELECT COUNT(*) AS SessionCount, 'x' AS [Display Name] FROM UserAccount",
        {"SessionCount", "Display Name"}},
       {"SELECT SUM(SubCount) AS TotalCount FROM (SELECT COUNT(*) AS SubCount FROM UserAccount "
@@ -202,23 +207,26 @@ TEST_P(ConnectionTest, RewritesTheSqlServerFormsBeforeRunning) {
       "CREATE TABLE ProductRegistration (Registration VARCHAR(50))");
   const std::string insert =
       " INSERT INTO UserSession (UserId, DeviceName, SessionType, DateEntered) OUTPUT inserted.* "
-      "SELECT " + QuoteSqlText("o'neil", Dialect()) + "," + QuoteSqlText("PC-1", Dialect()) + ",0," +
+      "SELECT " +
+      QuoteSqlText("o'neil", Dialect()) + "," + QuoteSqlText("PC-1", Dialect()) + ",0," +
       FormatSqlLiteral(Variant("2024-05-01T10:20:30.125"), Dialect()) +
       " WHERE NOT EXISTS (SELECT 1 FROM ProductRegistration WHERE Registration = " +
       QuoteSqlText("UPDATE_LOCK", Dialect()) + ")";
   const QueryResult inserted = Db()->Query(insert);
   ASSERT_EQ(inserted.RowCount(), 1u);
-  EXPECT_EQ(inserted.Columns(),
-            (std::vector<std::string>{"SessionId", "UserId", "DeviceName", "SessionType", "DateEntered"}));
+  EXPECT_EQ(inserted.Columns(), (std::vector<std::string>{"SessionId", "UserId", "DeviceName",
+                                                          "SessionType", "DateEntered"}));
   EXPECT_EQ(inserted.Value(0, "SessionId").VarType(), vbLong);
   EXPECT_EQ(CStr(inserted.Value(0, "UserId")), "o'neil");
-  EXPECT_EQ(FormatIsoTimestamp(*inserted.Value(0, "DateEntered").GetIf<Date>()), "2024-05-01T10:20:30.125");
+  EXPECT_EQ(FormatIsoTimestamp(*inserted.Value(0, "DateEntered").GetIf<Date>()),
+            "2024-05-01T10:20:30.125");
 
   Db()->Execute("INSERT INTO ProductRegistration (Registration) VALUES ('UPDATE_LOCK')");
   EXPECT_TRUE(Db()->Query(insert).Empty());
 
   Db()->Query(insert.substr(0, insert.find(" WHERE NOT EXISTS")));
-  const QueryResult top = Db()->Query("SELECT TOP 1 [SessionId] FROM UserSession ORDER BY SessionId DESC");
+  const QueryResult top =
+      Db()->Query("SELECT TOP 1 [SessionId] FROM UserSession ORDER BY SessionId DESC");
   ASSERT_EQ(top.RowCount(), 1u);
   EXPECT_EQ(CLng(top.Value(0, "SessionId")), 2);
   EXPECT_EQ(Db()->Query("SELECT GETDATE() AS Now").Value(0, "Now").VarType(), vbDate);
@@ -226,7 +234,8 @@ TEST_P(ConnectionTest, RewritesTheSqlServerFormsBeforeRunning) {
 
 TEST_P(ConnectionTest, ExecuteCountsChangedRowsOnly) {
   CreateTextTable();
-  EXPECT_EQ(Db()->Execute("INSERT INTO Note (NoteId, Body) VALUES (1, 'a'), (2, 'b'), (3, 'c')"), 3);
+  EXPECT_EQ(Db()->Execute("INSERT INTO Note (NoteId, Body) VALUES (1, 'a'), (2, 'b'), (3, 'c')"),
+            3);
   EXPECT_EQ(Db()->Execute("UPDATE Note SET Body = 'x' WHERE NoteId > ?", {Variant(1)}), 2);
   EXPECT_EQ(Db()->Execute("SELECT * FROM Note"), 0);
   EXPECT_EQ(Db()->Execute("CREATE TABLE Other (X INTEGER)"), 0);
@@ -241,9 +250,11 @@ TEST_P(ConnectionTest, RefusesMismatchedMarkersAndSecondCommands) {
   } catch (const Error& e) {
     EXPECT_EQ(e.Number(), kInvalidProcedureCall);
   }
-  EXPECT_THROW(Db()->Execute("INSERT INTO Note (NoteId) VALUES (1); DROP TABLE Note"), DatabaseError);
+  EXPECT_THROW(Db()->Execute("INSERT INTO Note (NoteId) VALUES (1); DROP TABLE Note"),
+               DatabaseError);
   EXPECT_EQ(CLng(Db()->Query("SELECT COUNT(*) AS N FROM Note").Value(0, "N")), 0);
-  EXPECT_THROW(Db()->Execute("INSERT INTO Note (NoteId) VALUES (?)", {Variant(VariantArray{})}), Error);
+  EXPECT_THROW(Db()->Execute("INSERT INTO Note (NoteId) VALUES (?)", {Variant(VariantArray{})}),
+               Error);
 }
 
 TEST_P(ConnectionTest, ConstraintViolationsCarryTheirSqlState) {
@@ -316,7 +327,8 @@ TEST_P(ConnectionTest, EachThreadHasItsOwnConnectionPerLocation) {
   EXPECT_NE(ThreadConnection(Location()), mine);
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, ConnectionTest, testing::AllDialects(), testing::DialectTestName);
+INSTANTIATE_TEST_SUITE_P(Databases, ConnectionTest, testing::AllDialects(),
+                         testing::DialectTestName);
 
 TEST(SqliteConnectionTest, OpensInWriteAheadModeAndAWriterWaitsForAnother) {
   auto database = testing::TestDatabase::Create(SqlDialect::kSQLite);

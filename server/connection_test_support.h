@@ -69,13 +69,15 @@ class TestDatabase {
     const std::string server = TestServerConnectionString();
     if (server.empty()) return nullptr;
     db->server_ = server;
-    db->schema_ = RandomName("cvkit_test_");
-    OpenConnection(server)->Execute("CREATE SCHEMA " + db->schema_);
-    db->location_ = LocationWithSearchPath(server, db->schema_);
+    const std::string schema = RandomName("cvkit_test_");
+    OpenConnection(server)->Execute("CREATE SCHEMA " + schema);
+    db->schema_ = schema;
+    db->location_ = LocationWithSearchPath(server, schema);
     return db;
   }
 
   ~TestDatabase() {
+    if (location_.empty()) return;
     CloseThreadConnections(location_);
     if (dialect_ == SqlDialect::kSQLite) {
       std::error_code ignored;
@@ -126,7 +128,9 @@ class DatabaseTest : public ::testing::TestWithParam<SqlDialect> {
 };
 
 // Both dialects, for INSTANTIATE_TEST_SUITE_P.
-inline auto AllDialects() { return ::testing::Values(SqlDialect::kSQLite, SqlDialect::kPostgreSQL); }
+inline auto AllDialects() {
+  return ::testing::Values(SqlDialect::kSQLite, SqlDialect::kPostgreSQL);
+}
 
 // "SQLite" / "PostgreSQL" as the instantiation's test name suffix.
 inline std::string DialectTestName(const ::testing::TestParamInfo<SqlDialect>& info) {

@@ -18,15 +18,18 @@ bool IsTableName(const std::string& table) {
   if (tokens.empty()) return false;
   bool expectName = true;
   for (const SqlToken& token : tokens) {
-    const bool isName = token.kind == SqlTokenKind::kWord || token.kind == SqlTokenKind::kQuotedName ||
+    const bool isName = token.kind == SqlTokenKind::kWord ||
+                        token.kind == SqlTokenKind::kQuotedName ||
                         token.kind == SqlTokenKind::kBracketName;
     const bool isDot = token.kind == SqlTokenKind::kSymbol && token.text == ".";
     if (expectName ? !isName : !isDot) return false;
     // An unclosed quote runs to the end of the text and is no name.
-    if (token.kind == SqlTokenKind::kQuotedName && (token.text.size() < 2 || token.text.back() != '"')) {
+    if (token.kind == SqlTokenKind::kQuotedName &&
+        (token.text.size() < 2 || token.text.back() != '"')) {
       return false;
     }
-    if (token.kind == SqlTokenKind::kBracketName && (token.text.size() < 2 || token.text.back() != ']')) {
+    if (token.kind == SqlTokenKind::kBracketName &&
+        (token.text.size() < 2 || token.text.back() != ']')) {
       return false;
     }
     expectName = !expectName;
@@ -34,7 +37,9 @@ bool IsTableName(const std::string& table) {
   return !expectName;
 }
 
-bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+bool IsBlank(const std::string& text) {
+  return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
 
 std::shared_ptr<Dictionary> RowDictionary(const QueryResult& result, size_t row) {
   auto dictionary = std::make_shared<Dictionary>();
@@ -61,7 +66,8 @@ bool DataAccessComponent::IsAccess() { return false; }
 
 bool DataAccessComponent::IsSQLServer() { return false; }
 
-Variant DataAccessComponent::LookupValue(const std::string& table, const std::string& selectExpression,
+Variant DataAccessComponent::LookupValue(const std::string& table,
+                                         const std::string& selectExpression,
                                          const std::vector<std::string>& criteria) {
   if (!IsTableName(table)) {
     RaiseRuntimeError(kInvalidProcedureCall, "'" + table + "' is not a table name");
@@ -71,7 +77,8 @@ Variant DataAccessComponent::LookupValue(const std::string& table, const std::st
   }
   std::string sql = "SELECT " + selectExpression + " FROM " + table;
   for (size_t i = 0; i < criteria.size(); ++i) {
-    if (IsBlank(criteria[i])) RaiseRuntimeError(kInvalidProcedureCall, "A lookup criterion is empty");
+    if (IsBlank(criteria[i]))
+      RaiseRuntimeError(kInvalidProcedureCall, "A lookup criterion is empty");
     sql += (i == 0 ? " WHERE (" : " AND (") + criteria[i] + ")";
   }
   sql += " LIMIT 1";
@@ -86,7 +93,9 @@ int32_t DataAccessComponent::Execute(const std::string& sql, const VariantArray&
                                                        : static_cast<int32_t>(changed);
 }
 
-std::string DataAccessComponent::QuoteText(const std::string& text) { return QuoteSqlText(text, dialect_); }
+std::string DataAccessComponent::QuoteText(const std::string& text) {
+  return QuoteSqlText(text, dialect_);
+}
 
 std::string DataAccessComponent::FormatLiteral(const Variant& value) {
   return FormatSqlLiteral(value, dialect_);

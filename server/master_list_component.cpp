@@ -68,8 +68,7 @@ const char* DialectName(SqlDialect dialect) {
 
 // --- ListCache ------------------------------------------------------------------------------
 
-std::shared_ptr<const QueryResult> ListCache::Rows(const std::string& section,
-                                                   const Loader& load) {
+std::shared_ptr<const QueryResult> ListCache::Rows(const std::string& section, const Loader& load) {
   uint64_t generation;
   {
     std::lock_guard lock(mutex_);
@@ -150,7 +149,8 @@ std::shared_ptr<XmlDocument> FieldsDocument(const QueryResult& rows, const std::
   pugi::xml_node root = built.append_child(rootName.c_str());
   if (!rows.Empty()) {
     const auto& columns = rows.Columns();
-    for (size_t i = 0; i < columns.size(); ++i) AppendFieldElement(root, columns[i], rows.Rows()[0][i]);
+    for (size_t i = 0; i < columns.size(); ++i)
+      AppendFieldElement(root, columns[i], rows.Rows()[0][i]);
   }
   return ToXmlDocument(built);
 }

@@ -173,8 +173,8 @@ class MasterListComponent : public MasterListService {
  private:
   // The document of `section`, built from the cached rows or from `sql` (with `params`).
   std::shared_ptr<XmlDocument> List(const std::string& section, const std::string& sql,
-                                    const std::vector<Variant>& params,
-                                    const std::string& rootName, const std::string& rowName);
+                                    const std::vector<Variant>& params, const std::string& rootName,
+                                    const std::string& rowName);
 
   const std::string location_;
   const std::shared_ptr<ListCache> cache_;

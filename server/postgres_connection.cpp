@@ -77,7 +77,8 @@ std::optional<T> ParseNumber(std::string_view text) {
 }
 
 Variant WholeNumber(int64_t value) {
-  if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max()) {
+  if (value >= std::numeric_limits<int32_t>::min() &&
+      value <= std::numeric_limits<int32_t>::max()) {
     return Variant(static_cast<int32_t>(value));
   }
   return Variant(static_cast<double>(value));
@@ -88,9 +89,9 @@ Variant WholeNumber(int64_t value) {
 Variant NumericValue(std::string_view text, int typeModifier) {
   const size_t point = text.find('.');
   const int declaredScale = typeModifier >= 4 ? ((typeModifier - 4) & 0xffff) : -1;
-  const bool currency = declaredScale > 0 ||
-                        (declaredScale < 0 && point != std::string_view::npos &&
-                         text.size() - point - 1 <= 4);
+  const bool currency =
+      declaredScale > 0 ||
+      (declaredScale < 0 && point != std::string_view::npos && text.size() - point - 1 <= 4);
   if (currency) {
     if (auto value = ParseCurrencyText(text)) return Variant(*value);
   } else if (point == std::string_view::npos) {
@@ -273,7 +274,8 @@ PostgresConnection::PostgresConnection(std::string location, const std::string& 
 PostgresConnection::~PostgresConnection() { PQfinish(conn_); }
 
 void PostgresConnection::SetUpSession() {
-  PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+  PQsetNoticeProcessor(
+      conn_, [](void*, const char*) {}, nullptr);
   ResultPtr setup(PQexec(conn_,
                          "SET standard_conforming_strings = on; SET DateStyle = 'ISO, MDY'; "
                          "SET IntervalStyle = 'postgres'; SET extra_float_digits = 3; "
@@ -293,7 +295,8 @@ void PostgresConnection::SetUpSession() {
   const std::string zone = LocalTimeZoneName();
   if (!zone.empty() && zone.find('\0') == std::string::npos) {
     // A zone the server does not know leaves the server's own zone in place.
-    ResultPtr(PQexec(conn_, ("SET TimeZone = " + QuoteSqlText(zone, SqlDialect::kPostgreSQL)).c_str()));
+    ResultPtr(
+        PQexec(conn_, ("SET TimeZone = " + QuoteSqlText(zone, SqlDialect::kPostgreSQL)).c_str()));
   }
   catalogueGeneration_ = 0;
 }
@@ -424,7 +427,8 @@ QueryResult PostgresConnection::Query(const std::string& sql, const std::vector<
       }
       const std::string_view text(PQgetvalue(result.get(), r, c),
                                   static_cast<size_t>(PQgetlength(result.get(), r, c)));
-      row.push_back(ConvertValue(types[static_cast<size_t>(c)], modifiers[static_cast<size_t>(c)], text));
+      row.push_back(
+          ConvertValue(types[static_cast<size_t>(c)], modifiers[static_cast<size_t>(c)], text));
     }
     values.push_back(std::move(row));
   }

@@ -63,7 +63,8 @@ void ContinueIdentityColumns(Connection& connection) {
       "WHERE \"a\".\"attidentity\" <> '' AND NOT \"a\".\"attisdropped\" "
       "AND \"n\".\"nspname\" = ANY (current_schemas(false))");
   for (const auto& row : columns.Rows()) {
-    const std::string table = QuoteSqlIdentifier(CStr(row[0])) + "." + QuoteSqlIdentifier(CStr(row[1]));
+    const std::string table =
+        QuoteSqlIdentifier(CStr(row[0])) + "." + QuoteSqlIdentifier(CStr(row[1]));
     const std::string column = CStr(row[2]);
     connection.Query("SELECT setval(pg_get_serial_sequence(?, ?), COALESCE((SELECT MAX(" +
                          QuoteSqlIdentifier(column) + ") FROM " + table + "), 0) + 1, false)",
@@ -102,10 +103,10 @@ std::vector<SchemaStep> ListSchemaSteps(const std::filesystem::path& folder, Sql
     SchemaStep& slot = fileDialect.empty() ? candidates.common : candidates.own;
     for (const SchemaStep* other : {&candidates.common, &candidates.own}) {
       if (!other->file.empty() && (other->name != name || &slot == other)) {
-        RaiseRuntimeError(kInvalidProcedureCall,
-                          "Two schema files claim version " + std::to_string(version) + ": " +
-                              other->file.filename().string() + " and " +
-                              entry.path().filename().string());
+        RaiseRuntimeError(kInvalidProcedureCall, "Two schema files claim version " +
+                                                     std::to_string(version) + ": " +
+                                                     other->file.filename().string() + " and " +
+                                                     entry.path().filename().string());
       }
     }
     slot = SchemaStep{version, name, entry.path()};
@@ -122,11 +123,13 @@ int CurrentSchemaVersion(Connection& connection) {
   // aborting) an open transaction.
   const QueryResult table =
       connection.Dialect() == SqlDialect::kSQLite
-          ? connection.Query("SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'table' AND "
-                             "lower(\"name\") = 'schemaversion'")
-          : connection.Query("SELECT 1 FROM \"pg_catalog\".\"pg_tables\" WHERE "
-                             "\"schemaname\" = ANY (current_schemas(false)) AND "
-                             "\"tablename\" = 'SchemaVersion'");
+          ? connection.Query(
+                "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'table' AND "
+                "lower(\"name\") = 'schemaversion'")
+          : connection.Query(
+                "SELECT 1 FROM \"pg_catalog\".\"pg_tables\" WHERE "
+                "\"schemaname\" = ANY (current_schemas(false)) AND "
+                "\"tablename\" = 'SchemaVersion'");
   if (table.Empty()) return 0;
   const QueryResult result = connection.Query("SELECT MAX(Version) AS Version FROM SchemaVersion");
   if (result.Empty() || result.Rows()[0][0].IsNull()) return 0;
@@ -138,26 +141,34 @@ std::vector<int> ApplySchema(Connection& connection, const std::filesystem::path
     RaiseRuntimeError(kInvalidProcedureCall, "The schema cannot be applied inside a transaction");
   }
   const std::vector<SchemaStep> steps = ListSchemaSteps(folder, connection.Dialect());
-  connection.ExecuteScript(
-      "CREATE TABLE IF NOT EXISTS SchemaVersion (Version INTEGER NOT NULL PRIMARY KEY, "
-      "Name VARCHAR(200) NOT NULL, AppliedAt TIMESTAMP(3) NOT NULL)");
   const bool postgres = connection.Dialect() == SqlDialect::kPostgreSQL;
+  {
+    // Under the lock too: two PostgreSQL sessions creating one table at once collide.
+    Transaction transaction(connection);
+    if (postgres) connection.Query("SELECT pg_advisory_xact_lock(?)", {Variant(kSchemaLockKey)});
+    connection.ExecuteScript(
+        "CREATE TABLE IF NOT EXISTS SchemaVersion (Version INTEGER NOT NULL PRIMARY KEY, "
+        "Name VARCHAR(200) NOT NULL, AppliedAt TIMESTAMP(3) NOT NULL)");
+    transaction.Commit();
+  }
   std::vector<int> applied;
   for (const SchemaStep& step : steps) {
     const std::string script = ReadFile(step.file);
     Transaction transaction(connection);
     try {
       if (postgres) connection.Query("SELECT pg_advisory_xact_lock(?)", {Variant(kSchemaLockKey)});
-      const QueryResult done = connection.Query("SELECT Version FROM SchemaVersion WHERE Version = ?",
-                                                {Variant(static_cast<int32_t>(step.version))});
+      const QueryResult done =
+          connection.Query("SELECT Version FROM SchemaVersion WHERE Version = ?",
+                           {Variant(static_cast<int32_t>(step.version))});
       if (!done.Empty()) {
         transaction.Commit();
         continue;
       }
       connection.ExecuteScript(script);
       if (postgres) ContinueIdentityColumns(connection);
-      connection.Execute("INSERT INTO SchemaVersion (Version, Name, AppliedAt) VALUES (?, ?, GETDATE())",
-                         {Variant(static_cast<int32_t>(step.version)), Variant(step.name)});
+      connection.Execute(
+          "INSERT INTO SchemaVersion (Version, Name, AppliedAt) VALUES (?, ?, GETDATE())",
+          {Variant(static_cast<int32_t>(step.version)), Variant(step.name)});
       transaction.Commit();
     } catch (const DatabaseError& e) {
       throw DatabaseError(e.Number(), e.Source(),

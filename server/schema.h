@@ -27,8 +27,8 @@ namespace cvkit::server {
 // One schema file.
 struct SchemaStep {
   int version = 0;
-  std::string name;             // "tables" for 001_tables.sql
-  std::filesystem::path file;   // the file chosen for the dialect
+  std::string name;            // "tables" for 001_tables.sql
+  std::filesystem::path file;  // the file chosen for the dialect
 };
 
 // The folder of the component's schema files: the environment variable CVKIT_SQL_DIR when

@@ -59,9 +59,9 @@ std::string NewRegistrationKey() {
 void Register(Connection& db) {
   const Date now = CreateComponent<Clock>()->Now();
   Transaction tx(db);
-  const int64_t updated = db.Execute(
-      "UPDATE ProductRegistration SET VersionNumber = ? WHERE Registration <> ?",
-      {Variant(ComponentVersion()), Variant(kUpdateLock)});
+  const int64_t updated =
+      db.Execute("UPDATE ProductRegistration SET VersionNumber = ? WHERE Registration <> ?",
+                 {Variant(ComponentVersion()), Variant(kUpdateLock)});
   if (updated == 0) {
     db.Execute(
         "INSERT INTO ProductRegistration (Registration, ProductName, VersionNumber, DateEntered) "
@@ -90,7 +90,8 @@ void Install(const std::string& location) {
   // creates; the other components hold nothing between calls.
   auto lists = std::make_shared<ListCache>();
   auto configuration = std::make_shared<ConfigurationComponent>(location);
-  InstallComponent<DataAccess>([location] { return std::make_shared<DataAccessComponent>(location); });
+  InstallComponent<DataAccess>(
+      [location] { return std::make_shared<DataAccessComponent>(location); });
   InstallComponent<MasterListService>(
       [location, lists] { return std::make_shared<MasterListComponent>(location, lists); });
   InstallComponent<CarrierListService>(
@@ -98,14 +99,14 @@ void Install(const std::string& location) {
   InstallComponent<VendorListService>(
       [location, lists] { return std::make_shared<VendorListComponent>(location, lists); });
   InstallComponent<ConfigurationService>([configuration] { return configuration; });
-  InstallComponent<AccountService>([location] { return std::make_shared<AccountComponent>(location); });
+  InstallComponent<AccountService>(
+      [location] { return std::make_shared<AccountComponent>(location); });
 }
 
 void CreateDatabase(const std::string& location, bool withSampleData,
                     const std::optional<Administrator>& administrator) {
   if (administrator && (administrator->userId.empty() || administrator->password.empty())) {
-    throw Error(kInvalidProcedureCall, kSource,
-                "The administrator needs a user id and a password");
+    throw Error(kInvalidProcedureCall, kSource, "The administrator needs a user id and a password");
   }
   auto db = ThreadConnection(location);
   ApplySchema(*db);

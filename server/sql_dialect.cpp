@@ -133,28 +133,32 @@ bool IsSymbol(const SqlToken& token, std::string_view symbol) {
 // column is spelled alike (such a name must then be written in brackets or double quotes).
 const std::unordered_set<std::string>& ReservedWords() {
   static const std::unordered_set<std::string> words = {
-      "ACTION",    "ADD",        "ALL",       "ALTER",     "ALWAYS",     "AND",
-      "ANY",       "AS",         "ASC",       "AUTOINCREMENT", "BEGIN", "BETWEEN",
-      "BIGINT",    "BOOLEAN",    "BY",        "CASCADE",   "CASE",       "CAST",
-      "CHAR",      "CHECK",      "COLLATE",   "COLUMN",    "COMMIT",     "CONFLICT",
-      "CONSTRAINT", "CREATE",    "CROSS",     "CURRENT_DATE", "CURRENT_TIME",
-      "CURRENT_TIMESTAMP", "DATETIME", "DECIMAL", "DEFAULT", "DELETE",  "DESC",
-      "DISTINCT",  "DO",         "DOUBLE",    "DROP",      "ELSE",       "END",
-      "ESCAPE",    "EXCEPT",     "EXCLUDED",  "EXISTS",    "FALSE",      "FETCH",
-      "FILTER",    "FLOAT",      "FOR",       "FOREIGN",   "FROM",       "FULL",
-      "GENERATED", "GROUP",      "HAVING",    "IDENTITY",  "IF",         "ILIKE",
-      "IN",        "INDEX",      "INNER",     "INSERT",    "INT",        "INTEGER",
-      "INTERSECT", "INTO",       "IS",        "ISNULL",    "JOIN",       "KEY",
-      "LEFT",      "LIKE",       "LIMIT",     "LOCALTIMESTAMP", "NATURAL", "NO",
-      "NOT",       "NOTHING",    "NOTNULL",   "NULL",      "NULLS",      "NUMERIC",
-      "OF",        "OFFSET",     "ON",        "ONLY",      "OR",         "ORDER",
-      "OUTER",     "OUTPUT",     "OVER",      "PARTITION", "PRECISION",  "PRIMARY",
-      "REAL",      "RECURSIVE",  "REFERENCES", "RELEASE",  "RESTRICT",   "RETURNING",
-      "RIGHT",     "ROLLBACK",   "SAVEPOINT", "SELECT",    "SET",        "SMALLINT",
-      "SOME",      "TABLE",      "TEMP",      "TEMPORARY", "TEXT",       "THEN",
-      "TINYINT",   "TO",         "TOP",       "TRANSACTION", "TRIGGER",  "TRUE",
-      "UNION",     "UNIQUE",     "UPDATE",    "USING",     "VALUES",     "VARCHAR",
-      "VIEW",      "WHEN",       "WHERE",     "WINDOW",    "WITH",
+      "ACTION",    "ADD",         "ALL",          "ALTER",        "ALWAYS",
+      "AND",       "ANY",         "AS",           "ASC",          "AUTOINCREMENT",
+      "BEGIN",     "BETWEEN",     "BIGINT",       "BOOLEAN",      "BY",
+      "CASCADE",   "CASE",        "CAST",         "CHAR",         "CHECK",
+      "COLLATE",   "COLUMN",      "COMMIT",       "CONFLICT",     "CONSTRAINT",
+      "CREATE",    "CROSS",       "CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP",
+      "DATETIME",  "DECIMAL",     "DEFAULT",      "DELETE",       "DESC",
+      "DISTINCT",  "DO",          "DOUBLE",       "DROP",         "ELSE",
+      "END",       "ESCAPE",      "EXCEPT",       "EXCLUDED",     "EXISTS",
+      "FALSE",     "FETCH",       "FILTER",       "FLOAT",        "FOR",
+      "FOREIGN",   "FROM",        "FULL",         "GENERATED",    "GROUP",
+      "HAVING",    "IDENTITY",    "IF",           "ILIKE",        "IN",
+      "INDEX",     "INNER",       "INSERT",       "INT",          "INTEGER",
+      "INTERSECT", "INTO",        "IS",           "ISNULL",       "JOIN",
+      "KEY",       "LEFT",        "LIKE",         "LIMIT",        "LOCALTIMESTAMP",
+      "NATURAL",   "NO",          "NOT",          "NOTHING",      "NOTNULL",
+      "NULL",      "NULLS",       "NUMERIC",      "OF",           "OFFSET",
+      "ON",        "ONLY",        "OR",           "ORDER",        "OUTER",
+      "OUTPUT",    "OVER",        "PARTITION",    "PRECISION",    "PRIMARY",
+      "REAL",      "RECURSIVE",   "REFERENCES",   "RELEASE",      "RESTRICT",
+      "RETURNING", "RIGHT",       "ROLLBACK",     "SAVEPOINT",    "SELECT",
+      "SET",       "SMALLINT",    "SOME",         "TABLE",        "TEMP",
+      "TEMPORARY", "TEXT",        "THEN",         "TINYINT",      "TO",
+      "TOP",       "TRANSACTION", "TRIGGER",      "TRUE",         "UNION",
+      "UNIQUE",    "UPDATE",      "USING",        "VALUES",       "VARCHAR",
+      "VIEW",      "WHEN",        "WHERE",        "WINDOW",       "WITH",
   };
   return words;
 }
@@ -299,11 +303,11 @@ SchemaDeclarations ReadSchemaDeclarations(const StatementTokens& t) {
     const size_t close = t.Match(i);
     size_t element = t.Next(i);
     while (element != kNone && element < close) {
-      static const char* const kConstraintWords[] = {"CONSTRAINT", "PRIMARY", "FOREIGN",
-                                                     "UNIQUE",     "CHECK",   "EXCLUDE",
-                                                     "LIKE"};
+      static const char* const kConstraintWords[] = {"CONSTRAINT", "PRIMARY", "FOREIGN", "UNIQUE",
+                                                     "CHECK",      "EXCLUDE", "LIKE"};
       bool isConstraint = false;
-      for (const char* word : kConstraintWords) isConstraint = isConstraint || t.WordAt(element, word);
+      for (const char* word : kConstraintWords)
+        isConstraint = isConstraint || t.WordAt(element, word);
       if (!isConstraint) DeclareColumn(t, element, out);
       // Move to the token after the next top-level comma of the definition list.
       size_t j = element;
@@ -454,9 +458,8 @@ class Rewriter {
     }
     if (upper == "GETDATE" && t_.SymbolAt(next, "(") && t_.SymbolAt(t_.Next(next), ")")) {
       for (size_t k = i; k <= t_.Next(next); ++k) out_[k].clear();
-      out_[i] = dialect_ == SqlDialect::kSQLite
-                    ? "strftime('%Y-%m-%dT%H:%M:%f','now','localtime')"
-                    : "LOCALTIMESTAMP(3)";
+      out_[i] = dialect_ == SqlDialect::kSQLite ? "strftime('%Y-%m-%dT%H:%M:%f','now','localtime')"
+                                                : "LOCALTIMESTAMP(3)";
       return;
     }
     if (upper == "ISNULL" && t_.SymbolAt(next, "(")) {
@@ -477,7 +480,8 @@ class Rewriter {
         if (const char* type = PostgresTypeName(token.text)) out_[i] = type;
         return;
       }
-      if (upper == "PRIMARY" && t_.WordAt(next, "KEY") && t_.WordAt(t_.Next(next), "AUTOINCREMENT")) {
+      if (upper == "PRIMARY" && t_.WordAt(next, "KEY") &&
+          t_.WordAt(t_.Next(next), "AUTOINCREMENT")) {
         out_[i] = "GENERATED BY DEFAULT AS IDENTITY PRIMARY";
         Erase(t_.Next(next), t_.Next(next));
         handled_.push_back(t_.Next(next));
@@ -490,8 +494,8 @@ class Rewriter {
     if (t_.SymbolAt(prev, "::")) return;  // a type name
     if (t_.SymbolAt(next, "(")) {
       // A function call, unless the word names a table whose column list follows.
-      static const char* const kTableBefore[] = {"INTO", "TABLE", "REFERENCES", "ON", "EXISTS",
-                                                 "JOIN"};
+      static const char* const kTableBefore[] = {"INTO", "TABLE",  "REFERENCES",
+                                                 "ON",   "EXISTS", "JOIN"};
       bool isTable = false;
       for (const char* word : kTableBefore) isTable = isTable || t_.WordAt(prev, word);
       if (!isTable) return;
@@ -510,8 +514,8 @@ class Rewriter {
       }
     }
     if (output == kNone) return;
-    static const char* const kClauseWords[] = {"SELECT", "VALUES", "WHERE", "FROM", "DEFAULT",
-                                               "INTO"};
+    static const char* const kClauseWords[] = {"SELECT", "VALUES",  "WHERE",
+                                               "FROM",   "DEFAULT", "INTO"};
     size_t last = output;
     for (size_t k = t_.Next(output); k != kNone && k < t_.End(); k = t_.Next(k)) {
       bool isClause = false;
@@ -640,8 +644,8 @@ std::vector<SqlToken> TokenizeSql(std::string_view sql) {
 std::vector<std::string> SplitSqlScript(std::string_view script) {
   std::vector<std::string> statements;
   const std::vector<SqlToken> tokens = TokenizeSql(script);
-  size_t start = 0;        // byte offset of the current statement
-  size_t offset = 0;       // byte offset of the current token
+  size_t start = 0;   // byte offset of the current statement
+  size_t offset = 0;  // byte offset of the current token
   bool significant = false;
   std::vector<std::string> leadingWords;  // the first words, to recognise a trigger
   int blockDepth = 0;
@@ -660,11 +664,10 @@ std::vector<std::string> SplitSqlScript(std::string_view script) {
       if (token.kind == SqlTokenKind::kWord && leadingWords.size() < 3) {
         leadingWords.push_back(Upper(token.text));
       }
-      const bool isTrigger =
-          leadingWords.size() >= 2 && leadingWords[0] == "CREATE" &&
-          (leadingWords[1] == "TRIGGER" ||
-           (leadingWords.size() >= 3 && leadingWords[2] == "TRIGGER" &&
-            (leadingWords[1] == "TEMP" || leadingWords[1] == "TEMPORARY")));
+      const bool isTrigger = leadingWords.size() >= 2 && leadingWords[0] == "CREATE" &&
+                             (leadingWords[1] == "TRIGGER" ||
+                              (leadingWords.size() >= 3 && leadingWords[2] == "TRIGGER" &&
+                               (leadingWords[1] == "TEMP" || leadingWords[1] == "TEMPORARY")));
       if (isTrigger && token.kind == SqlTokenKind::kWord) {
         if (IsWord(token, "BEGIN") || IsWord(token, "CASE")) ++blockDepth;
         if (IsWord(token, "END") && blockDepth > 0) --blockDepth;
@@ -731,6 +734,10 @@ std::string QuoteSqlText(std::string_view text, SqlDialect /*dialect*/) {
 }
 
 std::string FormatDoubleText(double value) {
+  // Whole numbers without an exponent, so that an integer column reads them too.
+  if (std::fabs(value) < 1e18 && value == std::trunc(value)) {
+    return std::to_string(static_cast<int64_t>(value));
+  }
   char buffer[64];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, ec == std::errc() ? end : buffer);
@@ -751,9 +758,11 @@ std::string FormatSqlLiteral(const Variant& value, SqlDialect dialect) {
           return sqlite ? (v ? "1" : "0") : (v ? "TRUE" : "FALSE");
         } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
           if (!std::isfinite(v)) {
-            RaiseRuntimeError(kInvalidProcedureCall, "A number that is not finite has no SQL literal");
+            RaiseRuntimeError(kInvalidProcedureCall,
+                              "A number that is not finite has no SQL literal");
           }
           if constexpr (std::is_same_v<T, float>) {
+            if (v == std::trunc(v)) return FormatDoubleText(static_cast<double>(v));
             char buffer[32];
             const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
             return std::string(buffer, ec == std::errc() ? end : buffer);
@@ -787,8 +796,8 @@ std::string FormatSqlLiteral(const Variant& value, SqlDialect dialect) {
 std::string FormatIsoTimestamp(Date date) {
   const DateParts p = SplitDate(date.serial);
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", p.year, p.month,
-                p.day, p.hour, p.minute, p.second, p.millisecond);
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", p.year, p.month, p.day,
+                p.hour, p.minute, p.second, p.millisecond);
   return buffer;
 }
 
@@ -857,8 +866,8 @@ std::optional<Date> ParseIsoTimestamp(std::string_view text) {
 
 std::string FormatCurrencyText(Currency value) {
   const bool negative = value.scaled < 0;
-  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value.scaled)
-                                      : static_cast<uint64_t>(value.scaled);
+  const uint64_t magnitude =
+      negative ? 0 - static_cast<uint64_t>(value.scaled) : static_cast<uint64_t>(value.scaled);
   char buffer[48];
   std::snprintf(buffer, sizeof buffer, "%s%llu.%04llu", negative ? "-" : "",
                 static_cast<unsigned long long>(magnitude / 10000),

@@ -41,14 +41,14 @@ namespace cvkit::server {
 // The kinds of lexical pieces of SQL text.
 enum class SqlTokenKind {
   kSpace,
-  kComment,     // -- to the end of the line, or /* ... */
-  kWord,        // a bare name or keyword
-  kQuotedName,  // "name"
-  kBracketName, // [name]
-  kString,      // 'text', E'text', or a $tag$ ... $tag$ body
+  kComment,      // -- to the end of the line, or /* ... */
+  kWord,         // a bare name or keyword
+  kQuotedName,   // "name"
+  kBracketName,  // [name]
+  kString,       // 'text', E'text', or a $tag$ ... $tag$ body
   kNumber,
-  kMarker,      // ?
-  kSymbol,      // punctuation and operators ("::" is one symbol)
+  kMarker,  // ?
+  kSymbol,  // punctuation and operators ("::" is one symbol)
 };
 
 // One piece of SQL text; `text` views the text that was tokenized.
@@ -131,8 +131,9 @@ std::string FormatCurrencyText(Currency value);
 // rounded half to even; nullopt for other text or a value out of Currency's range.
 std::optional<Currency> ParseCurrencyText(std::string_view text);
 
-// The shortest decimal text that reads back to `value` ("0.1", "1e+20"). `value` must be
-// finite.
+// The shortest decimal text that reads back to `value` ("0.1", "1e+20"); whole numbers below
+// 10^18 without an exponent ("1000000000000000"), so integer columns read them. `value` must
+// be finite.
 std::string FormatDoubleText(double value);
 
 }  // namespace cvkit::server

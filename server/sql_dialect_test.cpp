@@ -42,12 +42,15 @@ TEST(SqlRewriteTest, RewritesTheFormsTheLibraryComposes) {
       {"UPDATE with OUTPUT", kSQLite, "UPDATE T SET A = 1 OUTPUT inserted.A WHERE B = 2",
        "UPDATE T SET A = 1 WHERE B = 2 RETURNING A"},
       {"OUTPUT inside a text is left alone", kSQLite,
-       "INSERT INTO T (A) VALUES ('OUTPUT inserted.*')", "INSERT INTO T (A) VALUES ('OUTPUT inserted.*')"},
-      {"TOP n", kSQLite, "SELECT TOP 5 Name FROM T ORDER BY Name", "SELECT Name FROM T ORDER BY Name LIMIT 5"},
+       "INSERT INTO T (A) VALUES ('OUTPUT inserted.*')",
+       "INSERT INTO T (A) VALUES ('OUTPUT inserted.*')"},
+      {"TOP n", kSQLite, "SELECT TOP 5 Name FROM T ORDER BY Name",
+       "SELECT Name FROM T ORDER BY Name LIMIT 5"},
       {"TOP (n) in a subquery", kSQLite,
        "SELECT * FROM T WHERE Id IN (SELECT TOP (1) Id FROM U ORDER BY Id DESC)",
        "SELECT * FROM T WHERE Id IN (SELECT Id FROM U ORDER BY Id DESC LIMIT 1)"},
-      {"DISTINCT TOP", kSQLite, "SELECT DISTINCT TOP 2 A FROM T", "SELECT DISTINCT A FROM T LIMIT 2"},
+      {"DISTINCT TOP", kSQLite, "SELECT DISTINCT TOP 2 A FROM T",
+       "SELECT DISTINCT A FROM T LIMIT 2"},
       {"square brackets", kSQLite, "SELECT [Order], [a]]b] FROM [My Table]",
        "SELECT \"Order\", \"a]b\" FROM \"My Table\""},
       {"GETDATE on SQLite", kSQLite, "SELECT GETDATE()",
@@ -58,20 +61,25 @@ TEST(SqlRewriteTest, RewritesTheFormsTheLibraryComposes) {
       {"typed timestamp on SQLite becomes the stored text", kSQLite,
        "SELECT 1 WHERE D < TIMESTAMP '2024-01-02 10:20:30.5'",
        "SELECT 1 WHERE D < '2024-01-02T10:20:30.500'"},
-      {"typed date on SQLite", kSQLite, "SELECT DATE '2024-01-02'", "SELECT '2024-01-02T00:00:00.000'"},
+      {"typed date on SQLite", kSQLite, "SELECT DATE '2024-01-02'",
+       "SELECT '2024-01-02T00:00:00.000'"},
       {"typed timestamp stays on PostgreSQL", kPostgres, "SELECT TIMESTAMP '2024-01-02 10:20:30'",
        "SELECT TIMESTAMP '2024-01-02 10:20:30'"},
       {"ODBC timestamp escape", kPostgres, "SELECT {ts '2024-01-02 10:20:30'}",
        "SELECT TIMESTAMP '2024-01-02 10:20:30'"},
-      {"ODBC date escape on SQLite", kSQLite, "SELECT {d '2024-01-02'}", "SELECT '2024-01-02T00:00:00.000'"},
+      {"ODBC date escape on SQLite", kSQLite, "SELECT {d '2024-01-02'}",
+       "SELECT '2024-01-02T00:00:00.000'"},
       {"markers numbered on PostgreSQL, not inside quotes or comments", kPostgres,
-       "SELECT '?', \"?\" -- ?\n FROM t WHERE a = ? AND b = ? /* ? */", 
+       "SELECT '?', \"?\" -- ?\n FROM t WHERE a = ? AND b = ? /* ? */",
        "SELECT '?', \"?\" -- ?\n FROM t WHERE a = $1 AND b = $2 /* ? */"},
-      {"markers stay on SQLite", kSQLite, "UPDATE t SET a = ? WHERE b = ?", "UPDATE t SET a = ? WHERE b = ?"},
+      {"markers stay on SQLite", kSQLite, "UPDATE t SET a = ? WHERE b = ?",
+       "UPDATE t SET a = ? WHERE b = ?"},
       {"a quote doubled inside a literal does not end it", kPostgres, "SELECT 'it''s ?' , ?",
        "SELECT 'it''s ?' , $1"},
-      {"backslash is no escape in a standard literal", kPostgres, "SELECT 'a\\', ?", "SELECT 'a\\', $1"},
-      {"escape string keeps its escaped quote", kPostgres, "SELECT E'a\\'?', ?", "SELECT E'a\\'?', $1"},
+      {"backslash is no escape in a standard literal", kPostgres, "SELECT 'a\\', ?",
+       "SELECT 'a\\', $1"},
+      {"escape string keeps its escaped quote", kPostgres, "SELECT E'a\\'?', ?",
+       "SELECT E'a\\'?', $1"},
       {"dollar-quoted body", kPostgres, "SELECT $$ ? ' $$, ?", "SELECT $$ ? ' $$, $1"},
   };
   for (const RewriteCase& c : cases) {
@@ -94,14 +102,16 @@ TEST(SqlRewriteTest, QuotesCatalogueNamesOnPostgresInTheirSpelling) {
        "INSERT INTO \"UserSession\" (\"Name\") SELECT COUNT(*) FROM \"UserSession\""},
       {"a type after ::", kPostgres, "SELECT SessionId::name FROM UserSession",
        "SELECT \"SessionId\"::name FROM \"UserSession\""},
-      {"keywords and texts untouched", kPostgres, "SELECT 'UserId' AS Name FROM UserSession ORDER BY Name",
+      {"keywords and texts untouched", kPostgres,
+       "SELECT 'UserId' AS Name FROM UserSession ORDER BY Name",
        "SELECT 'UserId' AS \"Name\" FROM \"UserSession\" ORDER BY \"Name\""},
       {"brackets take the catalogue spelling", kPostgres, "SELECT [userid] FROM [USERSESSION]",
        "SELECT \"UserId\" FROM \"UserSession\""},
       {"OUTPUT list after quoting", kPostgres,
        "INSERT INTO UserSession (UserId) OUTPUT inserted.SessionId VALUES (?)",
        "INSERT INTO \"UserSession\" (\"UserId\") VALUES ($1) RETURNING \"SessionId\""},
-      {"no quoting on SQLite", kSQLite, "SELECT userid FROM usersession", "SELECT userid FROM usersession"},
+      {"no quoting on SQLite", kSQLite, "SELECT userid FROM usersession",
+       "SELECT userid FROM usersession"},
   };
   for (const RewriteCase& c : cases) {
     EXPECT_EQ(RewriteStatement(c.sql, c.dialect, &names).text, c.expected) << c.what;
@@ -119,13 +129,15 @@ TEST(SqlRewriteTest, SchemaStatementsDeclareTheirNamesAndPortableTypes) {
        "IDENTITY PRIMARY KEY, \"UserId\" VARCHAR(20) NOT NULL REFERENCES \"UserSession\" "
        "(\"UserId\"), \"Due\" TIMESTAMP(3), \"Done\" BOOLEAN, \"Cost\" NUMERIC(19,4), \"Ratio\" "
        "DOUBLE PRECISION, \"Data\" BYTEA, \"Tiny\" SMALLINT, UNIQUE (\"UserId\", \"Due\"))"},
-      {"a column named like a type keeps its name", kPostgres, "CREATE TABLE T (Money MONEY, Bit BIT)",
+      {"a column named like a type keeps its name", kPostgres,
+       "CREATE TABLE T (Money MONEY, Bit BIT)",
        "CREATE TABLE \"T\" (\"Money\" NUMERIC(19,4), \"Bit\" BOOLEAN)"},
       {"an added column", kPostgres, "ALTER TABLE UserSession ADD COLUMN LastSeen DATETIME",
        "ALTER TABLE \"UserSession\" ADD COLUMN \"LastSeen\" TIMESTAMP(3)"},
       {"an index on known names", kPostgres, "CREATE INDEX ix_session_user ON UserSession (UserId)",
        "CREATE INDEX ix_session_user ON \"UserSession\" (\"UserId\")"},
-      {"SQLite keeps the schema text", kSQLite, "CREATE TABLE T (Id INTEGER PRIMARY KEY AUTOINCREMENT, D DATETIME)",
+      {"SQLite keeps the schema text", kSQLite,
+       "CREATE TABLE T (Id INTEGER PRIMARY KEY AUTOINCREMENT, D DATETIME)",
        "CREATE TABLE T (Id INTEGER PRIMARY KEY AUTOINCREMENT, D DATETIME)"},
   };
   for (const RewriteCase& c : cases) {
@@ -136,9 +148,8 @@ TEST(SqlRewriteTest, SchemaStatementsDeclareTheirNamesAndPortableTypes) {
 }
 
 TEST(SqlRewriteTest, CountsMarkersAndRemembersSpellings) {
-  const RewrittenStatement s =
-      RewriteStatement("SELECT COUNT(*) AS SessionCount FROM T WHERE a = ? AND b = '?' AND c = ?",
-                       kPostgres);
+  const RewrittenStatement s = RewriteStatement(
+      "SELECT COUNT(*) AS SessionCount FROM T WHERE a = ? AND b = '?' AND c = ?", kPostgres);
   EXPECT_EQ(s.markerCount, 2);
   EXPECT_EQ(StatementSpelling(s, "sessioncount"), "SessionCount");
   EXPECT_EQ(StatementSpelling(s, "unknown"), "unknown");
@@ -171,7 +182,8 @@ TEST(SqlLiteralTest, TextCannotLeaveItsQuotes) {
       {"", "''"},
   };
   for (const Case& c : cases) {
-    for (SqlDialect dialect : {kSQLite, kPostgres}) EXPECT_EQ(QuoteSqlText(c.text, dialect), c.literal);
+    for (SqlDialect dialect : {kSQLite, kPostgres})
+      EXPECT_EQ(QuoteSqlText(c.text, dialect), c.literal);
   }
   // A literal is one string token whatever it holds.
   const std::string hostile = "a'; DROP TABLE T; --\\'";
@@ -200,6 +212,7 @@ TEST(SqlLiteralTest, FormatsEachTypeAsTheDialectReadsIt) {
       {Variant(uint8_t{255}), "255", "255"},
       {Variant(0.1), "0.1", "0.1"},
       {Variant(1e20), "1e+20", "1e+20"},
+      {Variant(-1e15), "-1000000000000000", "-1000000000000000"},
       {Variant(1.5f), "1.5", "1.5"},
       {Variant(Currency(-123456)), "-12.3456", "-12.3456"},
       {Variant(true), "1", "TRUE"},
@@ -236,8 +249,8 @@ TEST(SqlLiteralTest, IsoTimestampsKeepMilliseconds) {
     ASSERT_TRUE(date) << c.text;
     EXPECT_EQ(SplitDate(date->serial), c.parts) << c.text;
   }
-  for (const char* bad : {"2023-02-29", "2024-01-02T25:00", "2024-1-2", "today", "2024-01-02 10:00:00Z",
-                          "2024-01-02T10:00:00."}) {
+  for (const char* bad : {"2023-02-29", "2024-01-02T25:00", "2024-1-2", "today",
+                          "2024-01-02 10:00:00Z", "2024-01-02T10:00:00."}) {
     EXPECT_FALSE(ParseIsoTimestamp(bad)) << bad;
   }
   const Date date(JoinDate({2024, 12, 31, 23, 59, 59, 999}));
@@ -250,9 +263,14 @@ TEST(SqlLiteralTest, CurrencyTextIsExact) {
     const char* text;
     int64_t scaled;
   } cases[] = {
-      {"12.34", 123400},          {"-0.5", -5000},     {"7", 70000},
-      {"0.00005", 0},             {"0.00015", 2},      {"0.000051", 1},
-      {"922337203685477.5807", INT64_MAX},           {"-922337203685477.5808", INT64_MIN},
+      {"12.34", 123400},
+      {"-0.5", -5000},
+      {"7", 70000},
+      {"0.00005", 0},
+      {"0.00015", 2},
+      {"0.000051", 1},
+      {"922337203685477.5807", INT64_MAX},
+      {"-922337203685477.5808", INT64_MIN},
   };
   for (const Case& c : cases) {
     auto value = ParseCurrencyText(c.text);

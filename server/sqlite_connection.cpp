@@ -16,7 +16,18 @@ constexpr size_t kLongestCachedStatement = 2000;
 constexpr size_t kCacheCapacity = 256;
 
 // What a declared column type asks values to become.
-enum class ColumnKind { kAuto, kInteger, kLong, kByte, kDouble, kCurrency, kBoolean, kDate, kText, kBytes };
+enum class ColumnKind {
+  kAuto,
+  kInteger,
+  kLong,
+  kByte,
+  kDouble,
+  kCurrency,
+  kBoolean,
+  kDate,
+  kText,
+  kBytes
+};
 
 std::string Upper(const char* text) {
   std::string result(text);
@@ -46,7 +57,8 @@ ColumnKind KindOfDeclaration(const char* declared) {
   if (has("INT")) return ColumnKind::kLong;
   if (has("DATE") || has("TIME")) return ColumnKind::kDate;
   if (has("MONEY")) return ColumnKind::kCurrency;
-  if (has("DEC") || has("NUMERIC")) return HasScale(type) ? ColumnKind::kCurrency : ColumnKind::kAuto;
+  if (has("DEC") || has("NUMERIC"))
+    return HasScale(type) ? ColumnKind::kCurrency : ColumnKind::kAuto;
   if (has("REAL") || has("FLOA") || has("DOUB")) return ColumnKind::kDouble;
   if (has("CHAR") || has("TEXT") || has("CLOB")) return ColumnKind::kText;
   if (has("BLOB") || has("BYTEA") || has("BINARY")) return ColumnKind::kBytes;
@@ -60,7 +72,8 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 }
 
 Variant IntegerValue(int64_t value) {
-  if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max()) {
+  if (value >= std::numeric_limits<int32_t>::min() &&
+      value <= std::numeric_limits<int32_t>::max()) {
     return Variant(static_cast<int32_t>(value));
   }
   return Variant(static_cast<double>(value));
@@ -124,7 +137,8 @@ Variant ReadValue(sqlite3_stmt* statement, int column, ColumnKind kind) {
       if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
         // Currency is kept as a floating-point number here; its four decimals come back by
         // rounding to the nearest ten-thousandth.
-        const double scaled = std::nearbyint(sqlite3_column_double(statement, column) * Currency::kScale);
+        const double scaled =
+            std::nearbyint(sqlite3_column_double(statement, column) * Currency::kScale);
         if (std::fabs(scaled) < 9.2e18) return Variant(Currency(static_cast<int64_t>(scaled)));
       } else if (storage == SQLITE_TEXT) {
         if (auto value = ParseCurrencyText(ColumnText(statement, column))) return Variant(*value);
@@ -238,16 +252,16 @@ bool IsBlankStatementTail(std::string_view text) {
 
 SqliteConnection::SqliteConnection(std::string location, const std::string& path)
     : Connection(std::move(location)) {
-  const int rc = sqlite3_open_v2(path.c_str(), &db_,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   auto fail = [&](const std::string& what) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     const std::string state = db_ ? SqlStateOf(sqlite3_extended_errcode(db_)) : "08006";
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    throw DatabaseError(kConnectionErrorNumber, kSource,
-                        what + " '" + path + "': " + message, state == "HY000" ? "08006" : state);
+    throw DatabaseError(kConnectionErrorNumber, kSource, what + " '" + path + "': " + message,
+                        state == "HY000" ? "08006" : state);
   };
   if (rc != SQLITE_OK) fail("Cannot open the database file");
   sqlite3_extended_result_codes(db_, 1);
@@ -278,8 +292,9 @@ void SqliteConnection::ClearCache() {
 }
 
 void SqliteConnection::Fail(int code) const {
-  throw DatabaseError(kDatabaseErrorNumber, kSource, sqlite3_errmsg(db_),
-                      SqlStateOf(sqlite3_extended_errcode(db_) ? sqlite3_extended_errcode(db_) : code));
+  throw DatabaseError(
+      kDatabaseErrorNumber, kSource, sqlite3_errmsg(db_),
+      SqlStateOf(sqlite3_extended_errcode(db_) ? sqlite3_extended_errcode(db_) : code));
 }
 
 SqliteConnection::Prepared& SqliteConnection::Prepare(const std::string& sql) {
@@ -294,8 +309,8 @@ SqliteConnection::Prepared& SqliteConnection::Prepare(const std::string& sql) {
   const size_t used = tail ? static_cast<size_t>(tail - text.data()) : text.size();
   if (!IsBlankStatementTail(std::string_view(text).substr(used))) {
     sqlite3_finalize(prepared.statement);
-    throw DatabaseError(kDatabaseErrorNumber, kSource,
-                        "A statement may hold only one command", "42601");
+    throw DatabaseError(kDatabaseErrorNumber, kSource, "A statement may hold only one command",
+                        "42601");
   }
   if (cache_.size() >= kCacheCapacity) ClearCache();
   return cache_.emplace(sql, std::move(prepared)).first->second;

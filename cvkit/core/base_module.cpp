@@ -5,6 +5,16 @@
 #include "cvkit/core/library_state.h"
 #include "cvkit/external/component_registry.h"
 #include "cvkit/external/error_log.h"
+#include "cvkit/reference/cv_agencies_cache.h"
+#include "cvkit/reference/cv_attachment_folders_cache.h"
+#include "cvkit/reference/cv_employees_cache.h"
+#include "cvkit/reference/cv_k9s_cache.h"
+#include "cvkit/reference/cv_master_list_cache.h"
+#include "cvkit/reference/cv_modules_cache.h"
+#include "cvkit/reference/cv_offenses_cache.h"
+#include "cvkit/reference/cv_streets_cache.h"
+#include "cvkit/reference/cv_tables_cache.h"
+#include "cvkit/reference/cv_user_groups_cache.h"
 #include "cvkit/reference/ui_list_helper.h"
 
 namespace cvkit {
@@ -25,6 +35,26 @@ void Main() {
     step = 1;
     state.common = std::make_shared<cvCommon>();
     step = 2;
+    state.masterListCache = std::make_shared<cvMasterListCache>();
+    step = 3;
+    state.agenciesCache = std::make_shared<cvAgenciesCache>();
+    step = 4;
+    state.employeesCache = std::make_shared<cvEmployeesCache>();
+    step = 5;
+    state.attachmentFoldersCache = std::make_shared<cvAttachmentFoldersCache>();
+    step = 6;
+    state.k9sCache = std::make_shared<cvK9sCache>();
+    step = 7;
+    state.modulesCache = std::make_shared<cvModulesCache>();
+    step = 8;
+    state.offensesCache = std::make_shared<cvOffensesCache>();
+    step = 9;
+    state.streetsCache = std::make_shared<cvStreetsCache>();
+    step = 10;
+    state.tablesCache = std::make_shared<cvTablesCache>();
+    step = 11;
+    state.userGroupsCache = std::make_shared<cvUserGroupsCache>();
+    step = 12;
     InitializeUIListCache();
   } catch (...) {
     LogOnce({"BaseModule", "Main", step, LogStyle::kLineColon, "Error initializing CVKit: "},

@@ -295,7 +295,15 @@ Variant cvMasterListCache::GetTableValue(int16_t nTableNo, const Variant& vNo, c
   try {
     const std::string number = CStr(vNo);
     if (number.empty()) return Variant::Null();
-    std::string key = "K" + std::to_string(nTableNo) + "_" + number + "_" + field;
+    // Asked for once per displayed value, so the key is built without temporaries.
+    std::string key;
+    key.reserve(24 + number.size());
+    key.append("K")
+        .append(std::to_string(nTableNo))
+        .append("_")
+        .append(number)
+        .append("_")
+        .append(field);
     found = tableValues_.find(key);
     if (found == tableValues_.end()) {
       std::string text =

@@ -1,7 +1,8 @@
 #pragma once
 // A test fixture that gives each test a fresh library state on its thread, with the doubles
 // of the outside components installed: a recording error log, an in-memory configuration
-// service and a minimal data access.
+// service, a minimal data access, and the in-memory master, carrier and vendor lists with
+// their fixture documents (start-up creates the master-list cache over them).
 //
 //   class MyTest : public cvkit::LibraryTest {};
 //   TEST_F(MyTest, LogsOnce) { ...; EXPECT_EQ(errorLog->Entries().size(), 1u); }
@@ -14,7 +15,11 @@
 #include "cvkit/external/configuration_service.h"
 #include "cvkit/external/data_access.h"
 #include "cvkit/external/error_log.h"
+#include "cvkit/external/carrier_list_service.h"
+#include "cvkit/external/master_list_service.h"
+#include "cvkit/external/vendor_list_service.h"
 #include "cvkit/testing/in_memory_configuration_service.h"
+#include "cvkit/testing/in_memory_master_list_service.h"
 #include "cvkit/testing/minimal_data_access.h"
 #include "cvkit/testing/recording_error_log.h"
 #include "cvkit/testing/scoped_component.h"
@@ -31,11 +36,20 @@ class LibraryTest : public ::testing::Test {
   std::shared_ptr<InMemoryConfigurationService> config =
       std::make_shared<InMemoryConfigurationService>();
   std::shared_ptr<MinimalDataAccess> dataAccess = std::make_shared<MinimalDataAccess>();
+  std::shared_ptr<InMemoryMasterListService> masterList =
+      std::make_shared<InMemoryMasterListService>();
+  std::shared_ptr<InMemoryCarrierListService> carriers =
+      std::make_shared<InMemoryCarrierListService>();
+  std::shared_ptr<InMemoryVendorListService> vendors =
+      std::make_shared<InMemoryVendorListService>();
 
  private:
   ScopedComponent<ErrorLog> errorLogScope_{errorLog};
   ScopedComponent<ConfigurationService> configScope_{config};
   ScopedComponent<DataAccess> dataAccessScope_{dataAccess};
+  ScopedComponent<MasterListService> masterListScope_{masterList};
+  ScopedComponent<CarrierListService> carrierScope_{carriers};
+  ScopedComponent<VendorListService> vendorScope_{vendors};
 };
 
 }  // namespace cvkit
