@@ -16,6 +16,7 @@ std::string RuntimeErrorText(int32_t number) {
     case kSubscriptOutOfRange: return "Subscript out of range";
     case kTypeMismatch: return "Type mismatch";
     case kInvalidUseOfNull: return "Invalid use of Null";
+    case kObjectVariableNotSet: return "Object variable or With block variable not set";
     case kObjectRequired: return "Object required";
     case kCannotCreateObject: return "ActiveX component can't create object";
     case kDuplicateKey: return "This key is already associated with an element of this collection";

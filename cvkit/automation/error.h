@@ -21,6 +21,7 @@ enum RuntimeErrorNumber : int32_t {
   kTypeMismatch = 13,
   kInvalidUseOfNull = 94,
   kCannotCreateObject = 429,
+  kObjectVariableNotSet = 91,
   kObjectRequired = 424,
   kDuplicateKey = 457,
 };

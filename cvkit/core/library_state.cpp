@@ -1,5 +1,7 @@
 #include "cvkit/core/library_state.h"
 
+#include "cvkit/automation/error.h"
+
 #include "cvkit/common/cv_common.h"
 #include "cvkit/core/base_module.h"
 #include "cvkit/core/singletons.h"
@@ -37,6 +39,8 @@ LibraryState& ThreadState() {
 }
 
 bool StartingUp() { return tStartingUp; }
+
+void RaiseObjectVariableNotSet() { RaiseRuntimeError(kObjectVariableNotSet); }
 
 void ResetThreadState() {
   // Move the state out first, so that destructors running below see no half-torn state.

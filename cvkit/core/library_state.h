@@ -71,6 +71,17 @@ bool StartingUp();
 // again.
 void ResetThreadState();
 
+// Throws error 91 with its standard text.
+[[noreturn]] void RaiseObjectVariableNotSet();
+
+// `object`, or error 91 (object variable not set) when it is absent: the thread's shared
+// objects are absent when start-up failed before it created them.
+template <class T>
+const std::shared_ptr<T>& RequireObject(const std::shared_ptr<T>& object) {
+  if (!object) RaiseObjectVariableNotSet();
+  return object;
+}
+
 // The thread's outside components, created on first use.
 ErrorLog& ThreadErrorLog();
 RuntimeContext& ThreadRuntimeContext();

@@ -70,9 +70,7 @@ bool cvAgenciesCache::GetHasLogo(const Variant& lNo) {
 }
 
 std::shared_ptr<cvAgenciesCache> ThreadAgenciesCache() {
-  auto cache = ThreadState().agenciesCache;
-  if (!cache) RaiseRuntimeError(91, "Object variable or With block variable not set");
-  return cache;
+  return RequireObject(ThreadState().agenciesCache);
 }
 
 }  // namespace cvkit

@@ -22,9 +22,7 @@ std::string cvAttachmentFoldersCache::GetPath(const Variant& lNo) {
 }
 
 std::shared_ptr<cvAttachmentFoldersCache> ThreadAttachmentFoldersCache() {
-  auto cache = ThreadState().attachmentFoldersCache;
-  if (!cache) RaiseRuntimeError(91, "Object variable or With block variable not set");
-  return cache;
+  return RequireObject(ThreadState().attachmentFoldersCache);
 }
 
 }  // namespace cvkit

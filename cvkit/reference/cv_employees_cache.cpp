@@ -67,9 +67,7 @@ Variant cvEmployeesCache::EmployeeHasK9(const Variant& lNo) {
 }
 
 std::shared_ptr<cvEmployeesCache> ThreadEmployeesCache() {
-  auto cache = ThreadState().employeesCache;
-  if (!cache) RaiseRuntimeError(91, "Object variable or With block variable not set");
-  return cache;
+  return RequireObject(ThreadState().employeesCache);
 }
 
 }  // namespace cvkit

@@ -48,9 +48,7 @@ bool cvK9sCache::K9IsActive(const Variant& lNo) {
 void cvK9sCache::Refresh() {}
 
 std::shared_ptr<cvK9sCache> ThreadK9sCache() {
-  auto cache = ThreadState().k9sCache;
-  if (!cache) RaiseRuntimeError(91, "Object variable or With block variable not set");
-  return cache;
+  return RequireObject(ThreadState().k9sCache);
 }
 
 }  // namespace cvkit

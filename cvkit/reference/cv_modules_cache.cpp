@@ -26,9 +26,7 @@ std::string cvModulesCache::GetModuleName(const Variant& vKey) {
 }
 
 std::shared_ptr<cvModulesCache> ThreadModulesCache() {
-  auto cache = ThreadState().modulesCache;
-  if (!cache) RaiseRuntimeError(91, "Object variable or With block variable not set");
-  return cache;
+  return RequireObject(ThreadState().modulesCache);
 }
 
 }  // namespace cvkit

@@ -81,9 +81,7 @@ std::string cvOffensesCache::GetFormattedUCRCode(const Variant& lNo) {
 }
 
 std::shared_ptr<cvOffensesCache> ThreadOffensesCache() {
-  auto cache = ThreadState().offensesCache;
-  if (!cache) RaiseRuntimeError(91, "Object variable or With block variable not set");
-  return cache;
+  return RequireObject(ThreadState().offensesCache);
 }
 
 }  // namespace cvkit

@@ -130,9 +130,7 @@ std::shared_ptr<cvStreetGrid> cvStreetsCache::GetXArrayDB() {
 }
 
 std::shared_ptr<cvStreetsCache> ThreadStreetsCache() {
-  auto cache = ThreadState().streetsCache;
-  if (!cache) RaiseRuntimeError(91, "Object variable or With block variable not set");
-  return cache;
+  return RequireObject(ThreadState().streetsCache);
 }
 
 }  // namespace cvkit

@@ -55,9 +55,7 @@ Variant cvTablesCache::GetIBRSubCode(int16_t nTableNo, const Variant& vNo) {
 }
 
 std::shared_ptr<cvTablesCache> ThreadTablesCache() {
-  auto cache = ThreadState().tablesCache;
-  if (!cache) RaiseRuntimeError(91, "Object variable or With block variable not set");
-  return cache;
+  return RequireObject(ThreadState().tablesCache);
 }
 
 }  // namespace cvkit

@@ -62,9 +62,7 @@ bool cvUserGroupsCache::ActionPermitted(const Variant& lNo, const std::string& s
 }
 
 std::shared_ptr<cvUserGroupsCache> ThreadUserGroupsCache() {
-  auto cache = ThreadState().userGroupsCache;
-  if (!cache) RaiseRuntimeError(91, "Object variable or With block variable not set");
-  return cache;
+  return RequireObject(ThreadState().userGroupsCache);
 }
 
 }  // namespace cvkit
