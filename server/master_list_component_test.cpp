@@ -221,6 +221,15 @@ TEST_P(MasterListTest, FieldTextsAreTheAutomationFormsOfTheStoredValues) {
     SCOPED_TRACE(c.xpath);
     EXPECT_EQ(Text(c.get(*this), c.xpath), c.expected);
   }
+
+  // HasLogo says whether a logo is stored, without carrying the picture.
+  Db()->Execute("UPDATE Agency SET Logo = ? WHERE AgencyNo = 1",
+                {Variant(ByteArray{{0x89, 0x50, 0x4E, 0x47}, 0})});
+  lists->RefreshAll();
+  XmlDocumentPtr agencies = lists->GetAgencies();
+  EXPECT_EQ(Text(agencies, "Agency[AgencyNo='1']/HasLogo"), "True");
+  EXPECT_EQ(Text(agencies, "Agency[AgencyNo='2']/HasLogo"), "False");
+  EXPECT_EQ(agencies->SelectNodes("//Logo")->Length(), 0);
 }
 
 TEST_P(MasterListTest, NullFieldsAreEmptyElementsMarkedNull) {

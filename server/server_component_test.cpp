@@ -13,6 +13,7 @@
 #include "cvkit/automation/conversions.h"
 #include "cvkit/automation/dictionary.h"
 #include "cvkit/automation/error.h"
+#include "cvkit/core/library_state.h"
 #include "cvkit/external/account_service.h"
 #include "cvkit/external/carrier_list_service.h"
 #include "cvkit/external/component_registry.h"
@@ -20,6 +21,9 @@
 #include "cvkit/external/data_access.h"
 #include "cvkit/external/master_list_service.h"
 #include "cvkit/external/vendor_list_service.h"
+#include "cvkit/reference/cv_agencies_cache.h"
+#include "cvkit/reference/cv_employees_cache.h"
+#include "cvkit/reference/cv_tables_cache.h"
 #include "cvkit/testing/scoped_component.h"
 #include "cvkit/xml/xml_document.h"
 #include "server/account_component.h"
@@ -35,6 +39,7 @@ namespace {
 class InstallTest : public testing::DatabaseTest {
  protected:
   void TearDown() override {
+    ResetThreadState();  // a test that used the library leaves no instance of the component
     SetDatabaseLocation(previousLocation_);
     DatabaseTest::TearDown();
   }
@@ -195,6 +200,24 @@ TEST_P(InstallTest, ASampleThatFailsHalfwayLeavesNothingBehind) {
   }
   std::filesystem::remove_all(folder);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Agency"), 0);
+}
+
+TEST_P(InstallTest, TheLibraryReadsItsReferenceDataThroughTheComponent) {
+  CreateDatabase(Location(), /*withSampleData=*/true);
+  Install(Location());
+  ResetThreadState();  // start-up creates the caches over the installed component
+  cvTablesCache tables;
+  EXPECT_EQ(CStr(tables.GetCode(59, Variant(39))), "PA");
+  EXPECT_TRUE(tables.GetDesc(59, Variant(999)).IsNull());
+  EXPECT_EQ(tables.GetValueNoForCode(8, "dr"), 4);
+  cvAgenciesCache agencies;
+  EXPECT_EQ(agencies.GetState(Variant(1)), "PA");
+  EXPECT_EQ(agencies.GetCounty(Variant(1)), "Centre");
+  EXPECT_EQ(agencies.GetPopulation(Variant(1)), 18342);
+  EXPECT_FALSE(agencies.GetHasLogo(Variant(1)));
+  cvEmployeesCache employees;
+  EXPECT_EQ(employees.GetName(Variant(1)), "Whitaker, Daniel R.");
+  EXPECT_EQ(ThreadConfigurationService().GetDefaultValue("_Global", "Area Code"), "814");
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, InstallTest, testing::AllDialects(), testing::DialectTestName);

@@ -641,7 +641,7 @@ TEST_F(MasterListCacheTest, FingerprintCardNamesTheStateAndLeavesTheServerDocume
   XmlDocumentPtr defs = cache()->GetReportDefs("IncdArrest");
   EXPECT_EQ(defs->DocumentElement()->NodeName(), "ReportDefs");
   XmlNodePtr card = defs->DocumentElement()->SelectSingleNode(
-      "ReportDef[ReportFileName = 'FingerprintCard.rpt']");
+      "Report[ReportFileName = 'FingerprintCard.rpt']");
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->SelectSingleNode("ReportClassName")->Text(), "StateReports.PAFingerprintCard");
   EXPECT_EQ(card->SelectSingleNode("Description")->Text(), "Fingerprint Card");
@@ -649,7 +649,7 @@ TEST_F(MasterListCacheTest, FingerprintCardNamesTheStateAndLeavesTheServerDocume
   XmlDocumentPtr all = masterList->GetReportDefs("");
   EXPECT_EQ(all->DocumentElement()->ChildNodes()->Length(), 11);
   EXPECT_NE(all->DocumentElement()->SelectSingleNode(
-                "ReportDef[ReportClassName = 'StateReports.{State}FingerprintCard']"),
+                "Report[ReportClassName = 'StateReports.{State}FingerprintCard']"),
             nullptr);
 }
 
@@ -671,7 +671,7 @@ TEST_F(MasterListCacheTest, FingerprintCardAnswerIsRememberedForItsState) {
 TEST_F(MasterListCacheTest, BrokenReportDefinitionIsLoggedOnceAndAborts) {
   masterList->SetDocument(
       "ReportDefs",
-      "<ReportDefs><ReportDef><ModuleKey>Incident</ModuleKey></ReportDef></ReportDefs>");
+      "<ReportDefs><Report><ModuleKey>Incident</ModuleKey></Report></ReportDefs>");
   try {
     cache()->GetReportDefs("Incident");
     ADD_FAILURE() << "did not raise";

@@ -205,8 +205,8 @@ TEST_F(TypedCacheTest, ListFailuresReachTheHostAsAbortLoggedOnce) {
 
 TEST_F(TypedCacheTest, ReportDefsKeepOnlyTheHomeStatesReports) {
   auto defs = cvReportDefsCache().GetReportDefs("Incident");
-  EXPECT_NE(defs->SelectSingleNode("*/ReportDef[ReportFileName='PAIncidentCC.rpt']"), nullptr);
-  EXPECT_EQ(defs->SelectSingleNode("*/ReportDef[ReportFileName='NJIncidentCC.rpt']"), nullptr);
+  EXPECT_NE(defs->SelectSingleNode("*/Report[ReportFileName='PAIncidentCC.rpt']"), nullptr);
+  EXPECT_EQ(defs->SelectSingleNode("*/Report[ReportFileName='NJIncidentCC.rpt']"), nullptr);
   EXPECT_EQ(masterList->ReportDefsModuleKeys(), std::vector<std::string>{"Incident"});
 }
 

@@ -162,17 +162,17 @@ const std::vector<std::pair<std::string, std::string>>& Fixtures() {
 </Modules>)"},
 
       {"ReportDefs", R"(<ReportDefs>
-<ReportDef><ReportFileName>IncidentSummary.rpt</ReportFileName><ReportClassName>Reports.IncidentSummary</ReportClassName><ModuleKey>Incident</ModuleKey><Description>Incident Summary</Description></ReportDef>
-<ReportDef><ReportFileName>PAIncidentCC.rpt</ReportFileName><ReportClassName>Reports.StateIncident</ReportClassName><ModuleKey>Incident</ModuleKey><Description>Pennsylvania Incident (CC)</Description></ReportDef>
-<ReportDef><ReportFileName>NJIncidentCC.rpt</ReportFileName><ReportClassName>Reports.StateIncident</ReportClassName><ModuleKey>Incident</ModuleKey><Description>New Jersey Incident (CC)</Description></ReportDef>
-<ReportDef><ReportFileName>paincidentcc.rpt</ReportFileName><ReportClassName>Reports.StateIncident</ReportClassName><ModuleKey>Incident</ModuleKey><Description>Pennsylvania Incident (old name)</Description></ReportDef>
-<ReportDef><ReportFileName>PAIncidentJA.rpt</ReportFileName><ReportClassName>Reports.StateIncident</ReportClassName><ModuleKey>Incident</ModuleKey><Description>Pennsylvania Incident (JA)</Description></ReportDef>
-<ReportDef><ReportFileName>NYIncidentPAD.rpt</ReportFileName><ReportClassName>Reports.StateIncident</ReportClassName><ModuleKey>Incident</ModuleKey><Description>New York Incident (PAD)</Description></ReportDef>
-<ReportDef><ReportFileName>AccidentSummary.rpt</ReportFileName><ReportClassName>Reports.AccidentSummary</ReportClassName><ModuleKey>Accident</ModuleKey><Description>Accident Summary</Description></ReportDef>
-<ReportDef><ReportFileName>PAAccidentState.rpt</ReportFileName><ReportClassName>Reports.StateAccident</ReportClassName><ModuleKey>Accident</ModuleKey><Description>Pennsylvania Crash Report</Description></ReportDef>
-<ReportDef><ReportFileName>NJAccidentState.rpt</ReportFileName><ReportClassName>Reports.StateAccident</ReportClassName><ModuleKey>Accident</ModuleKey><Description>New Jersey Crash Report</Description></ReportDef>
-<ReportDef><ReportFileName>ArrestReport.rpt</ReportFileName><ReportClassName>Reports.Arrest</ReportClassName><ModuleKey>IncdArrest</ModuleKey><Description>Arrest Report</Description></ReportDef>
-<ReportDef><ReportFileName>FingerprintCard.rpt</ReportFileName><ReportClassName>StateReports.{State}FingerprintCard</ReportClassName><ModuleKey>IncdArrest</ModuleKey><Description>Fingerprint Card</Description></ReportDef>
+<Report><ReportFileName>IncidentSummary.rpt</ReportFileName><ReportClassName>Reports.IncidentSummary</ReportClassName><ModuleKey>Incident</ModuleKey><Description>Incident Summary</Description></Report>
+<Report><ReportFileName>PAIncidentCC.rpt</ReportFileName><ReportClassName>Reports.StateIncident</ReportClassName><ModuleKey>Incident</ModuleKey><Description>Pennsylvania Incident (CC)</Description></Report>
+<Report><ReportFileName>NJIncidentCC.rpt</ReportFileName><ReportClassName>Reports.StateIncident</ReportClassName><ModuleKey>Incident</ModuleKey><Description>New Jersey Incident (CC)</Description></Report>
+<Report><ReportFileName>paincidentcc.rpt</ReportFileName><ReportClassName>Reports.StateIncident</ReportClassName><ModuleKey>Incident</ModuleKey><Description>Pennsylvania Incident (old name)</Description></Report>
+<Report><ReportFileName>PAIncidentJA.rpt</ReportFileName><ReportClassName>Reports.StateIncident</ReportClassName><ModuleKey>Incident</ModuleKey><Description>Pennsylvania Incident (JA)</Description></Report>
+<Report><ReportFileName>NYIncidentPAD.rpt</ReportFileName><ReportClassName>Reports.StateIncident</ReportClassName><ModuleKey>Incident</ModuleKey><Description>New York Incident (PAD)</Description></Report>
+<Report><ReportFileName>AccidentSummary.rpt</ReportFileName><ReportClassName>Reports.AccidentSummary</ReportClassName><ModuleKey>Accident</ModuleKey><Description>Accident Summary</Description></Report>
+<Report><ReportFileName>PAAccidentState.rpt</ReportFileName><ReportClassName>Reports.StateAccident</ReportClassName><ModuleKey>Accident</ModuleKey><Description>Pennsylvania Crash Report</Description></Report>
+<Report><ReportFileName>NJAccidentState.rpt</ReportFileName><ReportClassName>Reports.StateAccident</ReportClassName><ModuleKey>Accident</ModuleKey><Description>New Jersey Crash Report</Description></Report>
+<Report><ReportFileName>ArrestReport.rpt</ReportFileName><ReportClassName>Reports.Arrest</ReportClassName><ModuleKey>IncdArrest</ModuleKey><Description>Arrest Report</Description></Report>
+<Report><ReportFileName>FingerprintCard.rpt</ReportFileName><ReportClassName>StateReports.{State}FingerprintCard</ReportClassName><ModuleKey>IncdArrest</ModuleKey><Description>Fingerprint Card</Description></Report>
 </ReportDefs>)"},
 
       {"Users", R"(<UserAccounts>

@@ -46,7 +46,7 @@
 //                   (2, Unlisted, -1: a module without permission definitions).
 //   "Modules"       1 Incident, 2 IncdArrest, 3 Accident, 4 Ticket, 5 K9, 6 Personnel
 //                   (inactive).
-//   "ReportDefs"    ReportDef rows of modules Incident, Accident and IncdArrest, among them
+//   "ReportDefs"    Report rows of modules Incident, Accident and IncdArrest, among them
 //                   PAIncidentCC.rpt, NJIncidentCC.rpt, paincidentcc.rpt, PAIncidentJA.rpt,
 //                   NYIncidentPAD.rpt, PAAccidentState.rpt, NJAccidentState.rpt, files without
 //                   a state suffix, and the fingerprint card (ReportClassName
