@@ -14,6 +14,10 @@ class WeakReference;
 
 class cvBaseColumn : public cvColumn {
  public:
+  // "cvColumn": hosts know the base column by the contract's name, under which it is
+  // registered.
+  std::string TypeName() const override { return "cvColumn"; }
+
   void SetChangeListener(const std::shared_ptr<cvColumnChangeListener>& changeListener) override;
   void SetSupressChangeEvents(bool value) override { suppress_ = value; }
   bool SupressChangeEvents() const override { return suppress_; }
