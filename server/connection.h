@@ -34,8 +34,9 @@
 // GETDATE() read as dates on both databases):
 //   SMALLINT -> Integer; INTEGER, INT -> Long; BIGINT -> Long when it fits, else Double;
 //   TINYINT (SQLite only) -> Byte; DOUBLE PRECISION, FLOAT, REAL -> Double;
-//   NUMERIC(p,s), DECIMAL(p,s), MONEY -> Currency (a NUMERIC without scale, as SUM and
-//   other aggregates give on PostgreSQL, -> Long when whole and in range, else Double);
+//   NUMERIC(p,s), DECIMAL(p,s), MONEY -> Currency (a NUMERIC without declared scale, as
+//   SUM and other aggregates give on PostgreSQL: Long when whole and in range, Currency
+//   with up to four decimals, else Double);
 //   BOOLEAN, BIT -> Boolean; TIMESTAMP(3), DATETIME, DATE -> Date (milliseconds kept);
 //   TEXT, VARCHAR(n), CHAR(n) -> String; BLOB, BYTEA -> Byte(); NULL -> Null.
 // Portable schema types: SMALLINT, INTEGER, BIGINT, DOUBLE PRECISION, NUMERIC(19,4),
@@ -43,12 +44,15 @@
 // becomes TIMESTAMP(3), BIT BOOLEAN, TINYINT SMALLINT, MONEY NUMERIC(19,4), REAL DOUBLE
 // PRECISION, BLOB BYTEA, and "INTEGER PRIMARY KEY AUTOINCREMENT" an identity column.
 // SQLite stores dates as ISO text "yyyy-mm-ddThh:nn:ss.fff" (so they sort and compare as
-// text) and booleans as 1/0.
+// text) and booleans as 1/0. Statements write boolean constants as TRUE and FALSE (both
+// databases read them; PostgreSQL does not compare a boolean with 1 or 0).
 //
 // Bound values: Integer, Long, Byte -> integers; Boolean -> 1/0 (true is stored as 1, not
 // -1); Single, Double -> floating point; Currency -> exact decimal (PostgreSQL) / floating
 // point (SQLite); Date -> the ISO timestamp; String -> text; Byte() -> binary; Null and
-// Empty -> NULL. Objects, Missing and variant arrays are refused with Error 13.
+// Empty -> NULL. Objects, Missing and variant arrays are refused with Error 13. Text holding
+// a NUL character is kept by SQLite and refused by PostgreSQL (Error 5), which cannot store
+// it.
 //
 // Threads: a Connection belongs to the thread that uses it; ThreadConnection keeps one per
 // thread and location. Isolation between threads and processes is the database's.
