@@ -7,18 +7,10 @@
 #include <vector>
 
 #include "cvkit/automation/error.h"
+#include "cvkit/testing/test_helpers.h"
 
 namespace cvkit {
 namespace {
-
-int32_t ErrorNumberOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
 
 std::vector<std::string> TextsOf(const Collection& c) {
   std::vector<std::string> texts;

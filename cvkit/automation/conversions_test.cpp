@@ -7,19 +7,10 @@
 #include <limits>
 
 #include "cvkit/automation/error.h"
+#include "cvkit/testing/test_helpers.h"
 
 namespace cvkit {
 namespace {
-
-// The error number `action` raises, or 0 when it raises none.
-int32_t ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
 
 LocaleSettings GermanStyleLocale() {
   LocaleSettings de = EnUsLocale();
@@ -60,7 +51,7 @@ void CheckIntegers(const char* name, const std::function<int64_t(const Variant&)
     SCOPED_TRACE(std::string(name) + "(" + TypeName(c.input) + " " +
                  (c.input.IsString() ? c.input.StringRef() : "") + ")");
     int64_t result = 0;
-    const int32_t error = ErrorOf([&] { result = convert(c.input); });
+    const int32_t error = ErrorNumberOf([&] { result = convert(c.input); });
     EXPECT_EQ(error, c.error);
     if (c.error == 0) {
       EXPECT_EQ(result, c.expected);
@@ -215,7 +206,7 @@ TEST_F(ConversionsTest, ParsesNumericText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     double result = 0;
-    EXPECT_EQ(ErrorOf([&] { result = CDbl(Variant(c.text)); }), c.error);
+    EXPECT_EQ(ErrorNumberOf([&] { result = CDbl(Variant(c.text)); }), c.error);
     if (c.error == 0) {
       EXPECT_EQ(result, c.expected);
     }
@@ -232,9 +223,9 @@ TEST_F(ConversionsTest, DoubleAndSingleFromOtherTypes) {
 
   EXPECT_EQ(CSng(Variant(0.1)), 0.1f);
   EXPECT_EQ(CSng(Variant("3.4E38")), 3.4e38f);
-  EXPECT_EQ(ErrorOf([] { CSng(Variant(3.5e38)); }), kOverflow);
-  EXPECT_EQ(ErrorOf([] { CSng(Variant("-1E39")); }), kOverflow);
-  EXPECT_EQ(ErrorOf([] { CSng(Variant(std::numeric_limits<double>::infinity())); }), kOverflow);
+  EXPECT_EQ(ErrorNumberOf([] { CSng(Variant(3.5e38)); }), kOverflow);
+  EXPECT_EQ(ErrorNumberOf([] { CSng(Variant("-1E39")); }), kOverflow);
+  EXPECT_EQ(ErrorNumberOf([] { CSng(Variant(std::numeric_limits<double>::infinity())); }), kOverflow);
 }
 
 TEST_F(ConversionsTest, CurrencyRoundsToFourDecimalsHalfToEven) {
@@ -299,7 +290,7 @@ TEST_F(ConversionsTest, BooleanFromNumbersAndText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(CStr(c.input));
     bool result = false;
-    EXPECT_EQ(ErrorOf([&] { result = CBool(c.input); }), c.error);
+    EXPECT_EQ(ErrorNumberOf([&] { result = CBool(c.input); }), c.error);
     if (c.error == 0) {
       EXPECT_EQ(result, c.expected);
     }
@@ -324,10 +315,10 @@ TEST_F(ConversionsTest, NullEmptyAndUnconvertibleValues) {
   };
   for (const auto& [name, convert] : conversions) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(ErrorOf([&] { convert(Variant::Null()); }), kInvalidUseOfNull);
-    EXPECT_EQ(ErrorOf([&] { convert(Variant()); }), 0);
+    EXPECT_EQ(ErrorNumberOf([&] { convert(Variant::Null()); }), kInvalidUseOfNull);
+    EXPECT_EQ(ErrorNumberOf([&] { convert(Variant()); }), 0);
     for (const auto& v : mismatches)
-      EXPECT_EQ(ErrorOf([&] { convert(v); }), kTypeMismatch) << TypeName(v);
+      EXPECT_EQ(ErrorNumberOf([&] { convert(v); }), kTypeMismatch) << TypeName(v);
   }
   EXPECT_EQ(CInt(Variant()), 0);
   EXPECT_EQ(CCur(Variant()), Currency(0));
@@ -398,7 +389,7 @@ TEST_F(ConversionsTest, DatesToText) {
       {kMaxDateSerial, "12/31/9999"},
   };
   for (const auto& c : cases) EXPECT_EQ(CStr(Variant(Date(c.serial))), c.expected) << c.serial;
-  EXPECT_EQ(ErrorOf([] { CStr(Variant(Date(1e7))); }), kOverflow);
+  EXPECT_EQ(ErrorNumberOf([] { CStr(Variant(Date(1e7))); }), kOverflow);
 }
 
 TEST_F(ConversionsTest, DateTextInTheLocaleOrderAndIso) {
@@ -449,7 +440,7 @@ TEST_F(ConversionsTest, DateTextInTheLocaleOrderAndIso) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Date result;
-    ASSERT_EQ(ErrorOf([&] { result = CDate(Variant(c.text)); }), 0);
+    ASSERT_EQ(ErrorNumberOf([&] { result = CDate(Variant(c.text)); }), 0);
     EXPECT_EQ(result.serial, c.expected);
     EXPECT_TRUE(IsDate(Variant(c.text)));
   }
@@ -481,11 +472,11 @@ TEST_F(ConversionsTest, TextThatIsNoDate) {
       "1/2/2024 10:20 1/2/2024",
   };
   for (const char* text : mismatches) {
-    EXPECT_EQ(ErrorOf([&] { CDate(Variant(text)); }), kTypeMismatch) << text;
+    EXPECT_EQ(ErrorNumberOf([&] { CDate(Variant(text)); }), kTypeMismatch) << text;
     EXPECT_FALSE(IsDate(Variant(text))) << text;
   }
   for (const char* text : {"1/1/10000", "0050-01-01", "12/31/99999"}) {
-    EXPECT_EQ(ErrorOf([&] { CDate(Variant(text)); }), kOverflow) << text;
+    EXPECT_EQ(ErrorNumberOf([&] { CDate(Variant(text)); }), kOverflow) << text;
     EXPECT_FALSE(IsDate(Variant(text))) << text;
   }
 }
@@ -496,8 +487,8 @@ TEST_F(ConversionsTest, DatesFromNumbers) {
   EXPECT_EQ(CDate(Variant(true)), Date(-1));
   EXPECT_EQ(CDate(Variant(Currency(12500))), Date(1.25));
   EXPECT_EQ(CDate(Variant(kMaxDateSerial + 0.999)), Date(kMaxDateSerial + 0.999));
-  EXPECT_EQ(ErrorOf([] { CDate(Variant(3e6)); }), kOverflow);
-  EXPECT_EQ(ErrorOf([] { CDate(Variant(kMinDateSerial - 1)); }), kOverflow);
+  EXPECT_EQ(ErrorNumberOf([] { CDate(Variant(3e6)); }), kOverflow);
+  EXPECT_EQ(ErrorNumberOf([] { CDate(Variant(kMinDateSerial - 1)); }), kOverflow);
 }
 
 TEST_F(ConversionsTest, DayMonthYearLocaleWithDecimalComma) {
@@ -523,7 +514,7 @@ TEST_F(ConversionsTest, DayMonthYearLocaleWithDecimalComma) {
   EXPECT_EQ(CDate(Variant("2. Januar 2024")).serial, jan2);
   EXPECT_EQ(CDate(Variant("5. Mär 2024")).serial, DaySerial(2024, 3, 5));
   EXPECT_EQ(CDate(Variant("2.1.2024 10:20:30,125")).serial, jan2 + TimeFraction(10, 20, 30, 125));
-  EXPECT_EQ(ErrorOf([] { CDate(Variant("1.13.2024")); }), kTypeMismatch);
+  EXPECT_EQ(ErrorNumberOf([] { CDate(Variant("1.13.2024")); }), kTypeMismatch);
 
   EXPECT_EQ(CStr(Variant(Date(jan2 + TimeFraction(13, 5, 0)))), "02.01.2024 13:05:00");
   EXPECT_EQ(CStr(Variant(Date(TimeFraction(13, 5, 0)))), "13:05:00");

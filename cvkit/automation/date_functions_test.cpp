@@ -8,6 +8,7 @@
 
 #include "cvkit/automation/date_parts.h"
 #include "cvkit/automation/error.h"
+#include "cvkit/testing/test_helpers.h"
 
 namespace cvkit {
 namespace {
@@ -15,15 +16,6 @@ namespace {
 Date At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
         int millisecond = 0) {
   return Date(JoinDate({year, month, day, hour, minute, second, millisecond}));
-}
-
-int32_t ErrorNumberOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Error& e) {
-    return e.Number();
-  }
-  return 0;
 }
 
 TEST(DateFunctionsTest, DateSerialRollsOverAndReadsTwoDigitYears) {

@@ -7,18 +7,10 @@
 #include <vector>
 
 #include "cvkit/automation/error.h"
+#include "cvkit/testing/test_helpers.h"
 
 namespace cvkit {
 namespace {
-
-int32_t ErrorNumberOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
 
 TEST(TextFunctionsTest, CodePointsRoundTripAndKeepStrayBytes) {
   const std::vector<std::string> texts = {"",         "abc",   "Zürich",   "日本語",      "😀x",

@@ -8,18 +8,10 @@
 
 #include "cvkit/automation/dictionary.h"
 #include "cvkit/automation/error.h"
+#include "cvkit/testing/test_helpers.h"
 
 namespace cvkit {
 namespace {
-
-int32_t ErrorNumberOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
 
 std::shared_ptr<cvUIListItem> MakeItem(const Variant& value, const std::string& text) {
   auto item = std::make_shared<cvUIListItem>();

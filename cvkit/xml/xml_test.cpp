@@ -9,20 +9,10 @@
 #include "cvkit/automation/error.h"
 #include "cvkit/xml/xml_document.h"
 #include "cvkit/xml/xpath.h"
+#include "cvkit/testing/test_helpers.h"
 
 namespace cvkit {
 namespace {
-
-// The error number `action` throws, or 0 when it throws none.
-template <class Action>
-int32_t ErrorNumberOf(Action&& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
 
 std::vector<std::string> NamesOf(const XmlNodeListPtr& list) {
   std::vector<std::string> names;
