@@ -1,5 +1,7 @@
 #include "cvkit/columns/typed_column.h"
 
+#include <optional>
+
 #include "cvkit/automation/conversions.h"
 #include "cvkit/columns/cv_column_ref.h"
 #include "cvkit/core/cv_message_code.h"
@@ -12,6 +14,16 @@ bool IsBlankText(const Variant& value) {
   if (value.IsEmpty()) return true;
   const std::string* text = value.GetIf<std::string>();
   return text && text->find_first_not_of(' ') == std::string::npos;
+}
+
+bool ReadsAsZero(const Variant& value) {
+  if (value.IsNull() || value.IsEmpty()) return false;
+  if (const std::string* text = value.GetIf<std::string>()) {
+    const std::optional<double> number = ParseNumberText(*text);
+    return number && *number == 0;
+  }
+  if (value.IsObject() || value.IsArray() || value.IsError()) return false;
+  return CDbl(value) == 0;
 }
 
 TypedColumn::TypedColumn() : base_(std::make_shared<cvBaseColumn>()) {}
@@ -85,7 +97,7 @@ void TypedColumn::Assign(const Variant& value) {
       base_->SetValue(Variant::Null());
       return;
     }
-    throw Error(errorCode_, TypeName(), MessageText(errorCode_) + base_->Description());
+    throw Error(errorCode_, TypeName(), ValidationErrorDescription());
   }
 
   base_->NotifyColumnChanging(candidate);
@@ -123,5 +135,9 @@ bool TypedColumn::IsValid(const Variant& candidate) {
 void TypedColumn::Normalize(Variant&) {}
 
 Variant TypedColumn::ToStorage(const Variant& candidate) { return candidate; }
+
+std::string TypedColumn::ValidationErrorDescription() const {
+  return MessageText(errorCode_) + base_->Description();
+}
 
 }  // namespace cvkit

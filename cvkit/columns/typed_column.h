@@ -1,12 +1,14 @@
 #pragma once
 // The value assignment pipeline that every typed column shares. A typed column derives from
 // TypedColumn, which owns its base column and forwards every member to it, and plugs in
-// its own rules through four hooks:
+// its own rules through these hooks:
 //
 //   Normalize      the type's normalisation, applied before the common blank-to-Null rule;
 //   CheckValue     the type's check of a non-Null candidate (a type mismatch or overflow
 //                  thrown here makes the value invalid with InvalidValueCode());
 //   ToStorage      the conversion to the stored type;
+//   ValidationErrorDescription  the description of the error a failed validation raises
+//                  (the catalogue text and the column description, or a rule's own text);
 //   the alias step (AcceptsAlias) and the lookup rule (IsLookupColumn) for the types that
 //   have them.
 //
@@ -82,6 +84,10 @@ class TypedColumn : public cvColumn {
   virtual int32_t InvalidValueCode() const = 0;
   // The candidate converted to the stored type.
   virtual Variant ToStorage(const Variant& candidate);
+  // The description of the error a failed validation raises: the catalogue text of the
+  // error code directly followed by the column's description. Types whose rules carry texts
+  // of their own give those instead.
+  virtual std::string ValidationErrorDescription() const;
   // Lookup columns store Null instead of failing when a value is not in their list.
   virtual bool IsLookupColumn() const { return false; }
   // Columns that accept a cvColumnRef as an alias.
@@ -99,5 +105,9 @@ class TypedColumn : public cvColumn {
 
 // True for a value the pipeline treats as no value: "" or a text of spaces only.
 bool IsBlankText(const Variant& value);
+
+// True for a value that reads as the number 0: a number, Boolean or Date equal to 0, or text
+// that reads as 0 once trimmed (" 0 ", "0.0"). Text that is no number is not 0.
+bool ReadsAsZero(const Variant& value);
 
 }  // namespace cvkit

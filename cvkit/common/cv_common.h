@@ -1,28 +1,135 @@
 #pragma once
-// The library's general-purpose facade. Its members are instance members, but every
-// instance shares the thread's state, so code without an instance calls
-// `cvCommon::Global()->Member(...)`.
+// The library's general-purpose facade: display rules for names, addresses, phones, heights,
+// ZIP and postal codes, ages and elapsed times; configured labels and module names; the
+// locale's formats; cache refreshes; the crime-reporting code lists; validators.
 //
-//   cvCommon::Global()->IsValidationError(cvValueRequired);      // true
-//   cvCommon::Global()->GetGlobalDefaultValue("Alternate State Label");  // "State"
+// Its members are instance members, but every instance shares the thread's state, so code
+// without an instance calls `cvCommon::Global()->Member(...)`. It forwards configuration
+// questions to the thread's cvSystemInfo, refreshes to the thread's caches and locale
+// questions to the user's locale settings.
+//
+//   auto common = cvCommon::Global();
+//   common->IsValidationError(cvValueRequired);                    // true
+//   common->GetGlobalDefaultValue("Alternate State Label");        // "State"
+//   common->FormatZipCode(Variant("627011234"));                   // "62701-1234"
+//   common->GetElapsedTime(end, start);                            // "02:05"
+//   common->CommonDateFormat();                                    // "mm/dd/yyyy" in en-US
+//   common->GetUCRCodeList(cvTblSex)->Keys();                      // "M", "F", "U"
+//
+// Failures follow one of four rules, given with each member: log once and raise cvAbort
+// (source "cvKit: cvCommon"), log once and return 0, return an empty result silently, or
+// pass the error of the called operation up unchanged.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "cvkit/automation/object.h"
 #include "cvkit/automation/variant.h"
+#include "cvkit/common/cache_refresh_constants.h"
+#include "cvkit/common/cv_common_enums.h"
 #include "cvkit/reference/cv_table_numbers.h"
 
 namespace cvkit {
+
+class Collection;
+class DateTimeValue;
+class Dictionary;
+class cvColumn;
+class cvCommonEvents;
 
 class cvCommon : public virtual Object {
  public:
   // The thread's cvCommon (created by start-up).
   static std::shared_ptr<cvCommon> Global();
 
-  // True for the column validation codes (cvFirstValidationError to cvLastValidationError),
-  // the errors a user can correct by entering another value.
-  bool IsValidationError(int32_t nErrNumber);
+  // --- events and refreshes -----------------------------------------------------------------
+
+  // The thread's cvCommonEvents, created first when the thread has none.
+  std::shared_ptr<cvCommonEvents> Events();
+
+  // Asks the configuration service to read its configuration again. Errors pass up.
+  void ReloadConfiguration();
+  // Refreshes everything cached: drops the install options, has the configuration service
+  // drop its cache, refreshes every master list, starts a new UI list cache, then raises
+  // CacheRefreshed(CacheAll). Errors pass up.
+  void RefreshCache();
+  // Refreshes the street names, then raises CacheRefreshed(CacheStreetNames). Errors pass up.
+  void RefreshStreetNames();
+  // Refreshes the personnel list, then raises CacheRefreshed(CacheEmployees). Errors pass up.
+  void RefreshEmployees();
+  // Refreshes the user list, then raises CacheRefreshed(CacheUsers). Errors pass up.
+  void RefreshUsers();
+  // The same as RefreshCache.
+  void RefreshSystemAll();
+
+  // --- text ---------------------------------------------------------------------------------
+
+  // `sSource` with every occurrence of `sFind` (letters compared without regard to case)
+  // replaced by `sReplaceWith`, left to right without overlaps:
+  //   ReplaceSubString("a--b", "-", "+")  // "a++b"
+  //   ReplaceSubString("Xax", "x", "-")   // "-a-"
+  // An empty `sFind` leaves the text as it is. An occurrence beyond position 32767 is an
+  // overflow. Failures are logged once and raise cvAbort.
+  std::string ReplaceSubString(const std::string& sSource, const std::string& sFind,
+                               const std::string& sReplaceWith);
+
+  // `sText` with "&", "<" and ">" escaped (the ampersand first) and each CR LF made
+  // "<br />". Quotes and a lone CR or LF stay.
+  std::string HtmlEscape(const std::string& sText);
+
+  // `s` with every "&" doubled, so a menu shows it instead of taking it as a shortcut marker.
+  std::string EscapeMenuMnemonic(const std::string& s);
+
+  // --- ages and times -----------------------------------------------------------------------
+
+  // The age in whole years at `vOnDate` (a Date value; anything else, text included, means
+  // now) of someone born on `vBirthDate` (a Date or date text). Born on 29 February, the
+  // birthday falls on 1 March in other years. Negative when born after the reference. Null
+  // or no date gives 0. Failures are logged once and give 0; nothing is raised.
+  int16_t CalculateAge(const Variant& vBirthDate, const Variant& vOnDate = Variant::Missing());
+
+  // The time from `dteStartTime` to `dteEndTime` as hours and minutes, counted in minute
+  // boundaries crossed: "02:05", "-02:05" when the end lies before the start, "100:00".
+  // Any failure gives "" silently.
+  std::string GetElapsedTime(Date dteEndTime, Date dteStartTime);
+
+  // True when `vDate` is no date (date text counts as a date) or is not later than now
+  // (from the Clock component). Errors pass up.
+  bool DateHasExpired(const Variant& vDate);
+
+  // A new DateTimeValue of date part `d` and time part `t`. Throws Error 5 as
+  // DateTimeValue::Init does (a date with a time of day, a time with a date, no date).
+  std::shared_ptr<DateTimeValue> NewDateTimeValue(const Variant& d, const Variant& t);
+
+  // --- the user's locale --------------------------------------------------------------------
+  // Each asks the user's default locale and passes its errors up.
+
+  // The short-date order.
+  cvDateOrderConstants GetCurrentSystemDateOrder();
+  // The date separator ("/").
+  std::string GetCurrentSystemDateSeparator();
+  // The morning designator ("AM").
+  std::string GetCurrentSystemAmString();
+  // The afternoon designator ("PM").
+  std::string GetCurrentSystemPmString();
+  // The currency symbol ("$").
+  std::string GetCurrentSystemCurrencySymbol();
+  // Where the currency symbol stands.
+  cvCurrencySymbolPlacementConstants GetCurrentSystemCurrencySymbolPlacement();
+
+  // The Format pattern of an amount in the user's currency, negatives in parentheses:
+  // "$#,##0.00;($#,##0.00)", or "#,##0.00 kr;(#,##0.00 kr)". An unknown placement gives ";()".
+  std::string CommonCurrencyFormat();
+  // The Format pattern of a date in the user's order and separator: "mm/dd/yyyy",
+  // "dd.mm.yyyy", "yyyy-mm-dd". An unknown order gives "".
+  std::string CommonDateFormat();
+  // CommonDateFormat() + " " + CommonTimeFormat().
+  std::string CommonDateTimeFormat();
+  // "hh:nn" where the user's clock has 24 hours, else "hh:nn AMPM".
+  std::string CommonTimeFormat();
+
+  // --- configuration ------------------------------------------------------------------------
 
   // The system-wide default value of `sAttribute` as text. An unset "Alternate ... Label"
   // gives its plain name ("Alternate Site Type Label" gives "Site Type"); with the Canadian
@@ -34,12 +141,152 @@ class cvCommon : public virtual Object {
   // errors up unchanged.
   bool UseCanadianFormat();
 
+  // Always raises the run-time context's number for code 5: use UseCanadianFormat.
+  bool UseProvinceInAddress();
+
+  // Whether id numbers are generated when a record is saved. Any failure gives false.
+  bool GenIdNumbersOnSave();
+
+  // The configured display name of module `sModKey`; any failure gives "" silently.
+  std::string GetModuleName(const std::string& sModKey);
+  std::string GetModuleNameAccident();
+  std::string GetModuleNameAdministration();
+  std::string GetModuleNameCitation();
+  std::string GetModuleNameComplaint();
+  std::string GetModuleNameDailyLog();
+  std::string GetModuleNameK9();
+  std::string GetModuleNameFieldContact();
+  std::string GetModuleNameIncident();
+  std::string GetModuleNameMIBusiness();
+  std::string GetModuleNameMIPerson();
+  std::string GetModuleNameMIProperty();
+  std::string GetModuleNameMIVehicle();
+  std::string GetModuleNameMILocation();
+  std::string GetModuleNamePersonnel();
+  std::string GetModuleNameRestraint();
+  std::string GetModuleNameRegistration();
+  std::string GetModuleNameTicket();
+  std::string GetModuleNameWarrant();
+  std::string GetModuleNameAsset();
+
+  // GetGlobalDefaultValue of "City", "State", "Site" and "Unit Measure Type".
+  Variant GetDefaultCity();
+  Variant GetDefaultState();
+  Variant GetDefaultSite();
+  Variant GetDefaultUOMType();
+
+  // GetGlobalDefaultValue of the "Alternate ... Label" settings: Area, Region, Division,
+  // Site, Site Type, State, Zip Code, NCIC and District Justice.
+  Variant GetAltAreaName();
+  Variant GetAltRegionName();
+  Variant GetAltDivisionName();
+  Variant GetAltSiteName();
+  Variant GetAltSiteTypeName();
+  Variant GetAltStateName();
+  Variant GetAltZipCodeName();
+  Variant GetAltNCICName();
+  Variant GetAltDJName();
+
+  // The person index's "Adult Age"; 0 when unset or not a number, silently.
+  int16_t GetAdultAge();
+
+  // The configured labels of the person index ("MIPerson": SSN, FBI, SID, OCA, Photo ID,
+  // Student ID) and of personnel ("Personnel": MPT No, Division, Team), as text, with no
+  // fallback. Errors pass up.
+  Variant GetAltSSNName();
+  Variant GetAltFBIName();
+  Variant GetAltSIDName();
+  Variant GetAltOCAName();
+  Variant GetAltPhotoIDName();
+  Variant GetAltStudentIDName();
+  Variant GetAltMPTName();
+  Variant GetAltAgencyDivName();
+  Variant GetAltTeamName();
+
+  // The id of the user current on this thread ("" before a login).
+  std::string GetCurrentUserId();
+
+  // --- display rules ------------------------------------------------------------------------
+  // Column arguments may be null where noted. Failures are logged once and raise cvAbort.
+
+  // Prefix and suffix as their codes, first, middle and last name as values, joined as
+  // "Dr John Smith, Jr"; a null column or value is left out with its blank ("Smith", and
+  // ", Jr" for a lone suffix).
+  std::string MakeFormattedName(const std::shared_ptr<cvColumn>& colPfx,
+                                const std::shared_ptr<cvColumn>& colFN,
+                                const std::shared_ptr<cvColumn>& colMN,
+                                const std::shared_ptr<cvColumn>& colLN,
+                                const std::shared_ptr<cvColumn>& colSfx);
+
+  // "Springfield, IL 62701-1234": the city, the state's code and the formatted ZIP code.
+  // All three columns are required.
+  std::string MakeFormattedCityStateZip(const std::shared_ptr<cvColumn>& colCity,
+                                        const std::shared_ptr<cvColumn>& colState,
+                                        const std::shared_ptr<cvColumn>& colZip);
+
+  // "(555) 123-4567 x12  (Home)": the number through its column's display format (or
+  // "(&&&) &&&-&&&&!"), the extension and the type's code. A three-character number (a
+  // service number such as 911) shows nothing.
+  std::string MakeFormattedPhone(const std::shared_ptr<cvColumn>& colType,
+                                 const std::shared_ptr<cvColumn>& colNumber,
+                                 const std::shared_ptr<cvColumn>& colExt = nullptr);
+
+  // The digits of `height` as feet and inches: "511" and "5-11" give 5'11", "" gives a lone
+  // double quote.
+  std::string MakeFormattedHeight(const std::string& height);
+
+  // A ZIP code with its hyphen ("62701-1234"; "62701" stays), or under the Canadian format a
+  // postal code with its blank ("K1A 0B1"). Null gives "".
+  std::string FormatZipCode(const Variant& vZip);
+
+  // --- code lists, validators and helpers ---------------------------------------------------
+
+  // The argument itself, typed as the column contract.
+  std::shared_ptr<cvColumn> ToColumn(const std::shared_ptr<cvColumn>& RHS);
+
+  // `vConvertTo` when `vValue` is Null, else `vValue` (Empty is not Null).
+  Variant ConvertIfNull(const Variant& vValue, const Variant& vConvertTo);
+
+  // A new dictionary of the crime-reporting codes the reporting standard fixes for table
+  // `nTableNo`: code to description, compared case-sensitively, in the standard's order.
+  // Empty for other tables, and for the campus site types (cvTblSiteType) unless Clery
+  // reporting is on. Passes configuration errors up unchanged.
+  std::shared_ptr<Dictionary> GetUCRCodeList(cvTableNumbers nTableNo);
+
   // `vUCRCode` when it is one of the crime-reporting codes the reporting standard fixes for
   // table `nTableNo`, else Null. Codes compare exactly: "a" is not "A", and the number 1 is
   // not the code "1". Passes configuration errors up unchanged.
   //   ValidUCRCodeOrNull(cvTblOffnForceUsed, Variant("A"));   // "A"
   //   ValidUCRCodeOrNull(cvTblOffnForceUsed, Variant("E"));   // Null
   Variant ValidUCRCodeOrNull(cvTableNumbers nTableNo, const Variant& vUCRCode);
+
+  // The user preferences that hold a value of list `listId`, each a two-element array of
+  // texts (module name, field name), in a fixed order: for cvTblEmplEventType the ten
+  // officer roles ("Complaint", "RoleNo1") ... ("Warrant", "RoleNo2").
+  std::shared_ptr<Collection> GetUserPreferencesUsingList(cvTableNumbers listId);
+
+  // True for an agency identifier: nine characters, two upper-case letters A-Z, then seven
+  // upper-case letters or digits.
+  bool IsValidORINumber(const std::string& s);
+
+  // True for an e-mail address: one "@", a dot in the domain, and the usual address pattern
+  // (letters, digits and !#$%&'*+/=?^_`{|}~.- before the "@"; labels of letters, digits and
+  // inner hyphens of at most 63 characters after it).
+  bool IsValidEmailAddress(const std::string& s);
+
+  // Has the custom-dictionary component bring the custom dictionary from the database.
+  // Errors pass up.
+  void PullCustomDictionaryFromDatabase();
+  // Has the custom-dictionary component store the custom dictionary to the database.
+  // Errors pass up.
+  void PushCustomDictionaryToDatabase();
+
+  // True for the column validation codes (cvFirstValidationError to cvLastValidationError),
+  // the errors a user can correct by entering another value.
+  bool IsValidationError(int32_t nErrNumber);
+
+ private:
+  std::shared_ptr<Dictionary> preferenceLists_;
 };
 
 }  // namespace cvkit

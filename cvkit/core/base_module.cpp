@@ -1,6 +1,7 @@
 #include "cvkit/core/base_module.h"
 
 #include "cvkit/common/cv_common.h"
+#include "cvkit/common/cv_common_events.h"
 #include "cvkit/core/error_convention.h"
 #include "cvkit/core/library_state.h"
 #include "cvkit/external/component_registry.h"
@@ -35,26 +36,28 @@ void Main() {
     step = 1;
     state.common = std::make_shared<cvCommon>();
     step = 2;
-    state.masterListCache = std::make_shared<cvMasterListCache>();
+    state.commonEvents = std::make_shared<cvCommonEvents>();
     step = 3;
-    state.agenciesCache = std::make_shared<cvAgenciesCache>();
+    state.masterListCache = std::make_shared<cvMasterListCache>();
     step = 4;
-    state.employeesCache = std::make_shared<cvEmployeesCache>();
+    state.agenciesCache = std::make_shared<cvAgenciesCache>();
     step = 5;
-    state.attachmentFoldersCache = std::make_shared<cvAttachmentFoldersCache>();
+    state.employeesCache = std::make_shared<cvEmployeesCache>();
     step = 6;
-    state.k9sCache = std::make_shared<cvK9sCache>();
+    state.attachmentFoldersCache = std::make_shared<cvAttachmentFoldersCache>();
     step = 7;
-    state.modulesCache = std::make_shared<cvModulesCache>();
+    state.k9sCache = std::make_shared<cvK9sCache>();
     step = 8;
-    state.offensesCache = std::make_shared<cvOffensesCache>();
+    state.modulesCache = std::make_shared<cvModulesCache>();
     step = 9;
-    state.streetsCache = std::make_shared<cvStreetsCache>();
+    state.offensesCache = std::make_shared<cvOffensesCache>();
     step = 10;
-    state.tablesCache = std::make_shared<cvTablesCache>();
+    state.streetsCache = std::make_shared<cvStreetsCache>();
     step = 11;
-    state.userGroupsCache = std::make_shared<cvUserGroupsCache>();
+    state.tablesCache = std::make_shared<cvTablesCache>();
     step = 12;
+    state.userGroupsCache = std::make_shared<cvUserGroupsCache>();
+    step = 13;
     InitializeUIListCache();
   } catch (...) {
     LogOnce({"BaseModule", "Main", step, LogStyle::kLineColon, "Error initializing CVKit: "},

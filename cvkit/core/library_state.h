@@ -12,6 +12,8 @@
 namespace cvkit {
 
 class AccountService;
+class ApplicationInfo;
+class ClientUtility;
 class ConfigurationService;
 class CoreImpl;
 class ErrorLog;
@@ -21,6 +23,7 @@ class XmlDocument;
 class cvAgenciesCache;
 class cvAttachmentFoldersCache;
 class cvCommon;
+class cvCommonEvents;
 class cvEmployeesCache;
 class cvK9sCache;
 class cvMasterListCache;
@@ -35,6 +38,7 @@ struct LibraryState {
   // Created by start-up, in this order.
   std::shared_ptr<ErrorLog> errorLog;
   std::shared_ptr<cvCommon> common;
+  std::shared_ptr<cvCommonEvents> commonEvents;
   std::shared_ptr<cvMasterListCache> masterListCache;
   std::shared_ptr<cvAgenciesCache> agenciesCache;
   std::shared_ptr<cvEmployeesCache> employeesCache;
@@ -53,11 +57,19 @@ struct LibraryState {
   std::shared_ptr<ConfigurationService> configurationService;
   std::shared_ptr<RuntimeContext> runtimeContext;
   std::shared_ptr<MessageCatalogue> messageCatalogue;
+  std::shared_ptr<ClientUtility> clientUtility;
+  std::shared_ptr<ApplicationInfo> applicationInfo;
 
   // Install options (none until LoadInstallOptions; dropped by a cache refresh) and the id
   // of the user who is current on this thread (empty until a login stores one).
   std::shared_ptr<XmlDocument> installOptions;
   std::string currentUserId;
+
+  // The account document of the current user (none until a login or a user switch makes
+  // one current; it changes together with currentUserId), and the installation information
+  // (the product registration), read once on first need and kept.
+  std::shared_ptr<XmlDocument> currentUser;
+  std::shared_ptr<XmlDocument> installationInfo;
 };
 
 // The calling thread's state; runs start-up on the first call on a thread. Throws what

@@ -8,14 +8,22 @@
 #include <unordered_map>
 
 #include "cvkit/automation/error.h"
+#include "cvkit/external/accident_history_service.h"
+#include "cvkit/external/application_info.h"
 #include "cvkit/external/built_in_message_catalogue.h"
+#include "cvkit/external/client_utility.h"
 #include "cvkit/external/clock.h"
+#include "cvkit/external/desktop_client_utility.h"
 #include "cvkit/external/error_log.h"
 #include "cvkit/external/file_error_log.h"
+#include "cvkit/external/locale_text_formatter.h"
 #include "cvkit/external/message_catalogue.h"
+#include "cvkit/external/no_accident_history.h"
+#include "cvkit/external/process_application_info.h"
 #include "cvkit/external/process_runtime_context.h"
 #include "cvkit/external/runtime_context.h"
 #include "cvkit/external/system_clock.h"
+#include "cvkit/external/text_formatter.h"
 
 namespace cvkit::detail {
 namespace {
@@ -44,6 +52,12 @@ std::any ShippedDefault(std::type_index type) {
     return DefaultEntry<MessageCatalogue, BuiltInMessageCatalogue>();
   if (type == typeid(RuntimeContext)) return DefaultEntry<RuntimeContext, ProcessRuntimeContext>();
   if (type == typeid(Clock)) return DefaultEntry<Clock, SystemClock>();
+  if (type == typeid(TextFormatter)) return DefaultEntry<TextFormatter, LocaleTextFormatter>();
+  if (type == typeid(ClientUtility)) return DefaultEntry<ClientUtility, DesktopClientUtility>();
+  if (type == typeid(ApplicationInfo))
+    return DefaultEntry<ApplicationInfo, ProcessApplicationInfo>();
+  if (type == typeid(AccidentHistoryService))
+    return DefaultEntry<AccidentHistoryService, NoAccidentHistory>();
   return {};
 }
 

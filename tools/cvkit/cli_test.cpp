@@ -59,7 +59,11 @@ TEST_F(CommandTest, AnswersThroughTheLibrary) {
         Case{"modules", "Incident"}, Case{"employees", "Badge"},
         Case{"offenses", "Description"}, Case{"streets", "Name"},
         Case{"config default _Global 'Area Code'", "Area Code: "},
-        Case{"--json config required Incident Incident ReportDate", "{\"required\": false}"}}) {
+        Case{"--json config required Incident Incident ReportDate", "{\"required\": false}"},
+        Case{"info --json", "\"AgencyORINbr\": \"PA0143100\""},
+        Case{"ucr-codes 1", "Female"},
+        Case{"ucr-codes 320 --json",
+             "\"Description\": \"Strong Arm - Hands, Fist, Feet, Etc.\""}}) {
     Outcome outcome = RunCommand(db_ + c.arguments);
     EXPECT_EQ(outcome.status, 0) << c.arguments << "\n" << outcome.output;
     EXPECT_NE(outcome.output.find(c.expected), std::string::npos) << c.arguments << "\n"
@@ -79,7 +83,8 @@ TEST_F(CommandTest, ClearErrorsAndNonZeroStatus) {
         Case{db_ + "codes 777", 2, "no code table 777"},
         Case{db_ + "code 59 4242", 2, "no value 4242 in code table 59"},
         Case{db_ + "codes abc", kAnyFailure, "abc"}, Case{db_ + "frobnicate", kAnyFailure, "subcommand is required"},
-        Case{db_ + "init --password x", 2, "--password needs --admin"}}) {
+        Case{db_ + "init --password x", 2, "--password needs --admin"},
+        Case{db_ + "ucr-codes 777", 2, "no crime-reporting codes for table 777"}}) {
     Outcome outcome = RunCommand(c.arguments);
     if (c.status == kAnyFailure)
       EXPECT_GT(outcome.status, 0) << c.arguments << "\n" << outcome.output;
@@ -98,7 +103,7 @@ TEST_F(CommandTest, AnAdministratorAccountCannotBeCreatedTwice) {
 
 TEST_F(CommandTest, EveryCommandHasHelp) {
   for (const char* command : {"init", "codes", "code", "employees", "offenses", "agencies",
-                              "streets", "modules", "config", "config default"}) {
+                              "streets", "modules", "config", "config default", "ucr-codes"}) {
     Outcome outcome = RunCommand(std::string(command) + " --help");
     EXPECT_EQ(outcome.status, 0) << command;
     EXPECT_NE(outcome.output.find("Usage"), std::string::npos) << command;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -14,7 +15,9 @@
 #include <string>
 
 #include "cvkit/automation/conversions.h"
+#include "cvkit/automation/dictionary.h"
 #include "cvkit/automation/error.h"
+#include "cvkit/common/cv_common.h"
 #include "cvkit/common/cv_system_info.h"
 #include "cvkit/core/singletons.h"
 #include "cvkit/reference/cv_agencies_cache.h"
@@ -94,6 +97,32 @@ std::vector<Row> Rows(const XmlDocumentPtr& document,
 
 std::string YesNo(bool value) { return value ? "true" : "false"; }
 
+// One answer of `cvkit info`: JSON shows a bare value (true/false, a number) without quotes.
+struct Fact {
+  std::string name;
+  std::string value;
+  bool bare = false;
+};
+
+// Writes the facts as aligned "name: value" lines, or as one JSON object.
+void WriteFacts(std::ostream& out, const std::vector<Fact>& facts, bool json) {
+  if (json) {
+    out << "{";
+    for (size_t i = 0; i < facts.size(); ++i)
+      out << (i ? ",\n " : "") << JsonString(facts[i].name) << ": "
+          << (facts[i].bare ? facts[i].value : JsonString(facts[i].value));
+    out << "}\n";
+    return;
+  }
+  size_t width = 0;
+  for (const Fact& fact : facts) width = std::max(width, fact.name.size());
+  for (const Fact& fact : facts) {
+    out << fact.name << ":";
+    if (!fact.value.empty()) out << std::string(width - fact.name.size() + 1, ' ') << fact.value;
+    out << "\n";
+  }
+}
+
 }  // namespace
 
 int Run(int argc, char** argv) {
@@ -171,6 +200,25 @@ int Run(int argc, char** argv) {
                      {"StdValue", std.IsNull() ? "" : CStr(std)},
                      {"Active", YesNo(tables->CodeIsActive(tableNo, no))}}},
                 json);
+    };
+  });
+
+  // the crime-reporting code lists the library carries itself
+  auto* ucrCodes = app.add_subcommand("ucr-codes", "List a crime-reporting code list");
+  int32_t ucrTableNo = 0;
+  ucrCodes->add_option("table", ucrTableNo, "Code table number (1 sex, 320 force used, ...)")
+      ->required();
+  ucrCodes->callback([&] {
+    action = [&] {
+      // The campus site types show only where the configuration turns Clery reporting on.
+      OpenDatabase(location);
+      const auto list = cvCommon::Global()->GetUCRCodeList(static_cast<cvTableNumbers>(ucrTableNo));
+      std::vector<Row> rows;
+      for (const Dictionary::Entry& entry : *list)
+        rows.push_back({{"Code", CStr(entry.key)}, {"Description", CStr(entry.item)}});
+      if (rows.empty())
+        throw UsageError{"no crime-reporting codes for table " + std::to_string(ucrTableNo)};
+      WriteRows(std::cout, rows, json);
     };
   });
 
@@ -268,6 +316,38 @@ int Run(int argc, char** argv) {
     action = [&] {
       OpenDatabase(location);
       WriteValue(std::cout, option, YesNo(info()->ModuleOptionOn(moduleKey, option)), json, true);
+    };
+  });
+
+  // the installation as cvSystemInfo sees it
+  auto* infoCommand =
+      app.add_subcommand("info", "Show the home agency, the versions and a few settings");
+  infoCommand->callback([&] {
+    action = [&] {
+      OpenDatabase(location);
+      auto si = info();
+      WriteFacts(std::cout,
+                 {{"AgencyNo", std::to_string(si->AgencyNo()), true},
+                  {"AgencyORINbr", si->AgencyORINbr()},
+                  {"AgencyName", si->AgencyName()},
+                  {"AgencyAddress", si->AgencyAddress()},
+                  {"AgencyAddress2", si->AgencyAddress2()},
+                  {"AgencyCity", si->AgencyCity()},
+                  {"AgencyState", si->AgencyState()},
+                  {"AgencyStateName", si->AgencyStateName()},
+                  {"AgencyZip", si->AgencyZip()},
+                  {"AgencyPhone", si->AgencyPhone()},
+                  {"AgencyCounty", si->AgencyCounty()},
+                  {"AgencyJurisdiction", si->AgencyJurisdiction()},
+                  {"AgencyPopulation", si->AgencyPopulation()},
+                  {"Version", si->Version()},
+                  {"ServerVersion", si->ServerVersion()},
+                  {"ProductVersion", si->ProductVersion()},
+                  {"IsDevBuild", YesNo(si->IsDevBuild()), true},
+                  {"Use24HourTime", YesNo(si->Use24HourTime()), true},
+                  {"MaximumCommentLength", CStr(si->MaximumCommentLength()), true},
+                  {"CustomReportFilesPath", si->CustomReportFilesPath()}},
+                 json);
     };
   });
 
