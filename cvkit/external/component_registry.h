@@ -9,9 +9,10 @@
 //   auto clock = cvkit::CreateComponent<cvkit::Clock>();  // the shipped default: nothing
 //                                                         // needs installing
 //
-// The error log, message catalogue, run-time context and clock ship with a default, which
-// the registry installs on the first lookup of that interface. Every other interface must be
-// installed before it is asked for.
+// The error log, message catalogue, run-time context, clock, text formatter, client utility,
+// application information and accident history ship with a default, which the registry
+// installs on the first lookup of that interface. Every other interface must be installed
+// before it is asked for (the server component installs its own in one call).
 //
 // Threads: installation and lookup may come from any thread; lookups run concurrently and
 // the factory is called outside the registry's lock, so a factory may itself create

@@ -8,8 +8,16 @@
 //                                 (in_memory_configuration_service.h)
 //   MinimalDataAccess             an empty database that records its statements
 //                                 (minimal_data_access.h)
-//   StubAccountService            a settable install-options document
-//                                 (stub_account_service.h)
+//   StubAccountService            settable account answers (stub_account_service.h)
+//   InMemoryMasterListService     the master, carrier and vendor lists from fixture
+//                                 documents, with call counts and failures
+//                                 (in_memory_master_list_service.h, fixtures.h)
+//   RecordingCustomDictionaryService  (recording_custom_dictionary_service.h)
+//   StubTextFormatter             (stub_text_formatter.h)
+//   stub host components          client utility, application info, accident history
+//                                 (stub_host_components.h)
+//
+// LibraryTest (library_fixture.h) installs the usual set for each test.
 //
 // A typical test swaps the doubles in, then drops the thread's library state so that
 // start-up runs again with them:
@@ -22,7 +30,11 @@
 
 #include "cvkit/testing/fixed_clock.h"
 #include "cvkit/testing/in_memory_configuration_service.h"
+#include "cvkit/testing/in_memory_master_list_service.h"
 #include "cvkit/testing/minimal_data_access.h"
+#include "cvkit/testing/recording_custom_dictionary_service.h"
 #include "cvkit/testing/recording_error_log.h"
 #include "cvkit/testing/scoped_component.h"
 #include "cvkit/testing/stub_account_service.h"
+#include "cvkit/testing/stub_host_components.h"
+#include "cvkit/testing/stub_text_formatter.h"
