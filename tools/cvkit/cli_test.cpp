@@ -59,6 +59,7 @@ TEST_F(CommandTest, AnswersThroughTheLibrary) {
         Case{"modules", "Incident"}, Case{"employees", "Badge"},
         Case{"offenses", "Description"}, Case{"streets", "Name"},
         Case{"config default _Global 'Area Code'", "Area Code: "},
+        Case{"config module Incident --json", "\"Active\": \"true\""},
         Case{"--json config required Incident Incident ReportDate", "{\"required\": false}"},
         Case{"info --json", "\"AgencyORINbr\": \"PA0143100\""},
         Case{"ucr-codes 1", "Female"},

@@ -319,6 +319,21 @@ int Run(int argc, char** argv) {
     };
   });
 
+  auto* moduleCommand = config->add_subcommand("module", "A module's name and whether it is active");
+  moduleCommand->add_option("module", moduleKey, "Module key")->required();
+  moduleCommand->callback([&] {
+    action = [&] {
+      OpenDatabase(location);
+      auto systemInfo = info();
+      const bool active = systemInfo->ModuleIsActive(moduleKey);
+      WriteRows(std::cout,
+                {Row{{"Key", moduleKey},
+                     {"Name", systemInfo->GetModuleName(moduleKey)},
+                     {"Active", YesNo(active)}}},
+                json);
+    };
+  });
+
   // the installation as cvSystemInfo sees it
   auto* infoCommand =
       app.add_subcommand("info", "Show the home agency, the versions and a few settings");
