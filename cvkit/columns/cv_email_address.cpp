@@ -3,24 +3,13 @@
 #include "cvkit/automation/conversions.h"
 #include "cvkit/automation/error.h"
 #include "cvkit/automation/text_functions.h"
+#include "cvkit/columns/cv_string.h"
 #include "cvkit/common/cv_common.h"
 #include "cvkit/core/cv_message_code.h"
 
 namespace cvkit {
 
-void cvEmailAddress::Normalize(Variant& candidate) {
-  if (candidate.IsNull()) return;
-  std::string text;
-  try {
-    text = CStr(candidate);
-  } catch (const Error& e) {
-    // Rejected by the check, which reports the column's own code for it.
-    if (e.Number() == kTypeMismatch) return;
-    throw;
-  }
-  if (MaxLength() > 0) text = Left(text, MaxLength());
-  candidate = Variant(Trim(text));
-}
+void cvEmailAddress::Normalize(Variant& candidate) { NormalizeText(candidate, MaxLength()); }
 
 int32_t cvEmailAddress::InvalidValueCode() const { return cvInvalidStringValue; }
 

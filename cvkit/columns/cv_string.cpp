@@ -7,7 +7,7 @@
 
 namespace cvkit {
 
-void cvString::Normalize(Variant& candidate) {
+void NormalizeText(Variant& candidate, int16_t maxLength) {
   if (candidate.IsNull()) return;
   std::string text;
   try {
@@ -17,9 +17,11 @@ void cvString::Normalize(Variant& candidate) {
     if (e.Number() == kTypeMismatch) return;
     throw;
   }
-  if (MaxLength() > 0) text = Left(text, MaxLength());
+  if (maxLength > 0) text = Left(text, maxLength);
   candidate = Variant(Trim(text));
 }
+
+void cvString::Normalize(Variant& candidate) { NormalizeText(candidate, MaxLength()); }
 
 int32_t cvString::InvalidValueCode() const { return cvInvalidStringValue; }
 

@@ -25,4 +25,9 @@ class cvString : public TypedColumn {
   Variant ToStorage(const Variant& candidate) override;
 };
 
+// The text columns' normalisation: `candidate` becomes text, keeps its first `maxLength`
+// characters when a maximum is set (not 0), and loses leading and trailing spaces. A value
+// that cannot become text is left as it is, for the column's check to reject.
+void NormalizeText(Variant& candidate, int16_t maxLength);
+
 }  // namespace cvkit
