@@ -11,6 +11,7 @@
 #include "cvkit/automation/error.h"
 #include "cvkit/external/clock.h"
 #include "cvkit/external/component_registry.h"
+#include "server/accident_history_component.h"
 #include "server/account_component.h"
 #include "server/configuration_component.h"
 #include "server/connection.h"
@@ -101,6 +102,8 @@ void Install(const std::string& location) {
   InstallComponent<ConfigurationService>([configuration] { return configuration; });
   InstallComponent<AccountService>(
       [location] { return std::make_shared<AccountComponent>(location); });
+  InstallComponent<AccidentHistoryService>(
+      [location] { return std::make_shared<AccidentHistoryComponent>(location); });
 }
 
 void CreateDatabase(const std::string& location, bool withSampleData,

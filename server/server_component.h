@@ -28,11 +28,11 @@ struct Administrator {
 
 // Makes `location` the database of the server component and installs the component's
 // implementations in the library's component registry: DataAccess, MasterListService,
-// CarrierListService, VendorListService, ConfigurationService (one shared instance) and
-// AccountService. Brings the database's schema up to date first, so a new SQLite file
-// becomes a working, empty database. The master, carrier and vendor lists share one cache
-// for the process, fresh with each Install. Throws the database's error when it cannot be
-// opened or a schema step fails; nothing is installed then.
+// CarrierListService, VendorListService, ConfigurationService (one shared instance),
+// AccountService and AccidentHistoryService. Brings the database's schema up to date first,
+// so a new SQLite file becomes a working, empty database. The master, carrier and vendor lists
+// share one cache for the process, fresh with each Install. Throws the database's error when it
+// cannot be opened or a schema step fails; nothing is installed then.
 void Install(const std::string& location);
 
 // Creates the database at `location`, or brings an existing one up to date: applies the

@@ -11,9 +11,12 @@
 #include <thread>
 
 #include "cvkit/automation/conversions.h"
+#include "cvkit/automation/date_functions.h"
 #include "cvkit/automation/dictionary.h"
 #include "cvkit/automation/error.h"
+#include "cvkit/common/cv_system_info.h"
 #include "cvkit/core/library_state.h"
+#include "cvkit/external/accident_history_service.h"
 #include "cvkit/external/account_service.h"
 #include "cvkit/external/carrier_list_service.h"
 #include "cvkit/external/component_registry.h"
@@ -54,6 +57,7 @@ class InstallTest : public testing::DatabaseTest {
   ScopedComponent<VendorListService> vendors_{ComponentFactory<VendorListService>{}};
   ScopedComponent<ConfigurationService> configuration_{ComponentFactory<ConfigurationService>{}};
   ScopedComponent<AccountService> accounts_{ComponentFactory<AccountService>{}};
+  ScopedComponent<AccidentHistoryService> accidents_{ComponentFactory<AccidentHistoryService>{}};
 };
 
 std::string Text(const XmlDocumentPtr& doc, const std::string& xpath) {
@@ -78,6 +82,17 @@ TEST_P(InstallTest, OneCallMakesEveryComponentWorkOnANewDatabase) {
             "Vendors");
   EXPECT_EQ(CreateComponent<ConfigurationService>()->GetModuleName("K9"), "K-9 Units");
   EXPECT_EQ(CreateComponent<AccountService>()->GetConnectionCount(), 0);
+}
+
+TEST_P(InstallTest, OldAccidentsExistOnceTheOldModuleLeftOne) {
+  Install(Location());
+  auto systemInfo = std::make_shared<cvSystemInfo>();
+  EXPECT_FALSE(systemInfo->OldAccidentsExist());
+  Db()->Execute("INSERT INTO OldAccident (AccidentNo, ReportNo, AccidentDate) VALUES (?, ?, ?)",
+                {Variant(1), Variant("A-1998-0042"), Variant(DateSerial(1998, 3, 14))});
+  EXPECT_TRUE(systemInfo->OldAccidentsExist());
+  Db()->Execute("DELETE FROM OldAccident");
+  EXPECT_FALSE(CreateComponent<AccidentHistoryService>()->OldAccidentsExist());
 }
 
 TEST_P(InstallTest, TheConfigurationIsOneInstanceForEveryThread) {

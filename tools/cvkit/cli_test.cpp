@@ -56,13 +56,12 @@ TEST_F(CommandTest, AnswersThroughTheLibrary) {
        {Case{"codes 1", "Female"}, Case{"code 59 12", "Hawaii"},
         Case{"--json code 59 12", "\"Code\": \"HI\""},
         Case{"code 59 12 --json", "\"Description\": \"Hawaii\""}, Case{"agencies", "PA0143100"},
-        Case{"modules", "Incident"}, Case{"employees", "Badge"},
-        Case{"offenses", "Description"}, Case{"streets", "Name"},
-        Case{"config default _Global 'Area Code'", "Area Code: "},
+        Case{"modules", "Incident"}, Case{"employees", "Badge"}, Case{"offenses", "Description"},
+        Case{"streets", "Name"}, Case{"config default _Global 'Area Code'", "Area Code: "},
         Case{"config module Incident --json", "\"Active\": \"true\""},
         Case{"--json config required Incident Incident ReportDate", "{\"required\": false}"},
         Case{"info --json", "\"AgencyORINbr\": \"PA0143100\""},
-        Case{"ucr-codes 1", "Female"},
+        Case{"info --json", "\"OldAccidentsExist\": false"}, Case{"ucr-codes 1", "Female"},
         Case{"ucr-codes 320 --json",
              "\"Description\": \"Strong Arm - Hands, Fist, Feet, Etc.\""}}) {
     Outcome outcome = RunCommand(db_ + c.arguments);
@@ -79,13 +78,13 @@ TEST_F(CommandTest, ClearErrorsAndNonZeroStatus) {
     std::string expected;
   };
   const std::string missing = "--db '" + (folder_ / "missing.db").string() + "' ";
-  for (const Case& c :
-       {Case{missing + "codes 1", 2, "create one with `cvkit init`"},
-        Case{db_ + "codes 777", 2, "no code table 777"},
-        Case{db_ + "code 59 4242", 2, "no value 4242 in code table 59"},
-        Case{db_ + "codes abc", kAnyFailure, "abc"}, Case{db_ + "frobnicate", kAnyFailure, "subcommand is required"},
-        Case{db_ + "init --password x", 2, "--password needs --admin"},
-        Case{db_ + "ucr-codes 777", 2, "no crime-reporting codes for table 777"}}) {
+  for (const Case& c : {Case{missing + "codes 1", 2, "create one with `cvkit init`"},
+                        Case{db_ + "codes 777", 2, "no code table 777"},
+                        Case{db_ + "code 59 4242", 2, "no value 4242 in code table 59"},
+                        Case{db_ + "codes abc", kAnyFailure, "abc"},
+                        Case{db_ + "frobnicate", kAnyFailure, "subcommand is required"},
+                        Case{db_ + "init --password x", 2, "--password needs --admin"},
+                        Case{db_ + "ucr-codes 777", 2, "no crime-reporting codes for table 777"}}) {
     Outcome outcome = RunCommand(c.arguments);
     if (c.status == kAnyFailure)
       EXPECT_GT(outcome.status, 0) << c.arguments << "\n" << outcome.output;

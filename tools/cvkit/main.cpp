@@ -319,7 +319,8 @@ int Run(int argc, char** argv) {
     };
   });
 
-  auto* moduleCommand = config->add_subcommand("module", "A module's name and whether it is active");
+  auto* moduleCommand =
+      config->add_subcommand("module", "A module's name and whether it is active");
   moduleCommand->add_option("module", moduleKey, "Module key")->required();
   moduleCommand->callback([&] {
     action = [&] {
@@ -360,6 +361,7 @@ int Run(int argc, char** argv) {
                   {"ProductVersion", si->ProductVersion()},
                   {"IsDevBuild", YesNo(si->IsDevBuild()), true},
                   {"Use24HourTime", YesNo(si->Use24HourTime()), true},
+                  {"OldAccidentsExist", YesNo(si->OldAccidentsExist()), true},
                   {"MaximumCommentLength", CStr(si->MaximumCommentLength()), true},
                   {"CustomReportFilesPath", si->CustomReportFilesPath()}},
                  json);
