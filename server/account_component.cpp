@@ -8,11 +8,13 @@
 
 #include "cvkit/automation/conversions.h"
 #include "cvkit/automation/error.h"
+#include "cvkit/automation/text_functions.h"
 #include "cvkit/external/clock.h"
 #include "cvkit/external/component_registry.h"
 #include "cvkit/xml/xml_document.h"
 #include "server/connection.h"
 #include "server/master_list_component.h"
+#include "server/text_checks.h"
 
 namespace cvkit::server {
 namespace {
@@ -90,10 +92,24 @@ int32_t AccountComponent::GetConnectionCount() {
   return CLng(rows.Value(0, "ConnectionCount"));
 }
 
-void AccountComponent::CreateUser(const NewUserAccount& account, const std::string& password) {
-  if (account.userId.empty()) {
-    throw Error(kInvalidProcedureCall, kSource, "A user account needs a user id");
+void AccountComponent::CheckUserId(const std::string& userId) {
+  auto refuse = [](const std::string& why) {
+    throw Error(kInvalidProcedureCall, kSource, "the user id " + why);
+  };
+  if (Trim(userId).empty()) refuse("may not be blank");
+  const std::u32string characters = CodePoints(userId);
+  for (char32_t c : characters) {
+    // CodePoints gives a byte outside a well-formed sequence as U+DC80-U+DCFF.
+    if (c >= 0xDC80 && c <= 0xDCFF) refuse("is not valid UTF-8 text");
+    if (IsControlOrFormatCharacter(c))
+      refuse("may not hold control or format characters (tabs, line breaks, direction marks)");
   }
+  if (characters.size() > kUserIdMaxLength)
+    refuse("may have at most " + std::to_string(kUserIdMaxLength) + " characters");
+}
+
+void AccountComponent::CreateUser(const NewUserAccount& account, const std::string& password) {
+  CheckUserId(account.userId);
   const std::string hash = HashPassword(password);
   const Date now = Now();
   auto text = [](const std::string& value) {

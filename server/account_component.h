@@ -66,9 +66,17 @@ class AccountComponent : public AccountService {
   // --- administration (for the cvkit command and admin tools; not part of the library's
   // --- interface) ----------------------------------------------------------------------
 
+  // The longest user id the UserAccount table holds, in characters.
+  static constexpr size_t kUserIdMaxLength = 30;
+
+  // Throws Error 5, its description saying why, unless `userId` is a user id an account may
+  // have: not blank, well-formed UTF-8 without control or format characters (no tab, line
+  // break or U+202E), at most kUserIdMaxLength characters.
+  static void CheckUserId(const std::string& userId);
+
   // Creates the active account `account` with `password`, dated now (the Clock component).
-  // Throws Error 5 when the user id or the password is empty, and the database's constraint
-  // error when the user id is taken.
+  // Throws Error 5 when the user id fails CheckUserId or the password is empty, and the
+  // database's constraint error when the user id is taken.
   void CreateUser(const NewUserAccount& account, const std::string& password);
 
   // Gives `userId` the password `password`, dated now, and clears its reset flag, its

@@ -128,6 +128,17 @@ std::string ConfigurationComponent::GetDefaultValue(const std::string& moduleKey
   return found == snapshot->defaultValues.end() ? std::string() : found->second;
 }
 
+bool ConfigurationComponent::HasDefaultValue(const std::string& moduleKey,
+                                             const std::string& attribute) {
+  auto snapshot = Current();
+  return snapshot->defaultValues.count(Key({moduleKey, attribute})) > 0;
+}
+
+bool ConfigurationComponent::HasModule(const std::string& moduleKey) {
+  auto snapshot = Current();
+  return snapshot->modules.count(Key({moduleKey})) > 0;
+}
+
 bool ConfigurationComponent::ModuleOptionOn(const std::string& moduleKey,
                                             const std::string& option) {
   auto snapshot = Current();

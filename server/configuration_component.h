@@ -52,6 +52,12 @@ class ConfigurationComponent : public ConfigurationService {
   bool ModuleIsActive(const std::string& moduleKey) override;
   // The ModuleName of `moduleKey`; "" for a module that is not in ModuleList.
   std::string GetModuleName(const std::string& moduleKey) override;
+  // --- for the cvkit command, which tells "not set" from "set to nothing" -----------------
+  // True when (moduleKey, attribute) has an active DefaultValues row.
+  bool HasDefaultValue(const std::string& moduleKey, const std::string& attribute);
+  // True when `moduleKey` is in ModuleList.
+  bool HasModule(const std::string& moduleKey);
+
   // False only when ModuleActiveFields switches the field off (a row with ActiveFlag 0): a
   // field without a row is in use.
   bool FieldIsActivated(const std::string& moduleKey, const std::string& table,

@@ -1,6 +1,9 @@
 #include "server/connection.h"
 
+#include <libpq-fe.h>
+
 #include <cctype>
+#include <filesystem>
 #include <unordered_map>
 #include <utility>
 
@@ -27,6 +30,51 @@ bool IsKeywordValueString(const std::string& location) {
   if (i == start) return false;
   i = location.find_first_not_of(" \t", i);
   return i != std::string::npos && location[i] == '=';
+}
+
+// A libpq URI with the password of its user part and of its query replaced by "***".
+std::string RedactUri(const std::string& uri) {
+  const size_t authorityStart = uri.find("://") + 3;
+  size_t authorityEnd = uri.find_first_of("/?", authorityStart);
+  if (authorityEnd == std::string::npos) authorityEnd = uri.size();
+  std::string out = uri.substr(0, authorityStart);
+  const std::string authority = uri.substr(authorityStart, authorityEnd - authorityStart);
+  const size_t at = authority.rfind('@');
+  if (at != std::string::npos) {
+    const std::string userInfo = authority.substr(0, at);
+    const size_t colon = userInfo.find(':');
+    out += colon == std::string::npos ? userInfo : userInfo.substr(0, colon) + ":***";
+    out += authority.substr(at);
+  } else {
+    out += authority;
+  }
+  const size_t query = uri.find('?', authorityEnd);
+  out += uri.substr(authorityEnd, (query == std::string::npos ? uri.size() : query) - authorityEnd);
+  if (query == std::string::npos) return out;
+  std::string rest = uri.substr(query + 1);
+  out += '?';
+  size_t start = 0;
+  for (;;) {
+    const size_t end = rest.find('&', start);
+    const std::string pair = rest.substr(start, end == std::string::npos ? end : end - start);
+    out += pair.rfind("password=", 0) == 0 ? "password=***" : pair;
+    if (end == std::string::npos) break;
+    out += '&';
+    start = end + 1;
+  }
+  return out;
+}
+
+// A keyword=value value as libpq reads it back: quoted when empty or holding blanks, quotes or
+// backslashes.
+std::string KeywordValue(const std::string& value) {
+  if (!value.empty() && value.find_first_of(" \t\n'\\") == std::string::npos) return value;
+  std::string quoted = "'";
+  for (char c : value) {
+    if (c == '\'' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "'";
 }
 
 std::string SavepointName(int level) { return "cvkit_level_" + std::to_string(level); }
@@ -126,6 +174,9 @@ void Transaction::Commit() {
 
 SqlDialect DialectOfLocation(const std::string& location) {
   if (StartsWith(location, "sqlite:")) return SqlDialect::kSQLite;
+  // A file of that name is what the user means, whatever its name looks like.
+  std::error_code ignored;
+  if (!location.empty() && std::filesystem::exists(location, ignored)) return SqlDialect::kSQLite;
   if (StartsWith(location, "postgresql://") || StartsWith(location, "postgres://") ||
       StartsWith(location, "pg:") || IsKeywordValueString(location)) {
     return SqlDialect::kPostgreSQL;
@@ -133,10 +184,38 @@ SqlDialect DialectOfLocation(const std::string& location) {
   return SqlDialect::kSQLite;
 }
 
+std::string SqlitePathOfLocation(const std::string& location) {
+  return StartsWith(location, "sqlite:") ? location.substr(7) : location;
+}
+
+std::string DisplayLocation(const std::string& location) {
+  if (DialectOfLocation(location) == SqlDialect::kSQLite) return location;
+  const std::string prefix = StartsWith(location, "pg:") ? "pg:" : "";
+  const std::string conninfo = location.substr(prefix.size());
+  if (StartsWith(conninfo, "postgresql://") || StartsWith(conninfo, "postgres://")) {
+    return prefix + RedactUri(conninfo);
+  }
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
+  if (options == nullptr) {
+    PQfreemem(error);
+    return prefix + "(an unreadable connection string)";
+  }
+  std::string shown;
+  for (const PQconninfoOption* option = options; option->keyword; ++option) {
+    if (option->val == nullptr) continue;
+    if (!shown.empty()) shown += ' ';
+    shown += option->keyword;
+    shown += '=';
+    shown += std::string(option->keyword) == "password" ? "***" : KeywordValue(option->val);
+  }
+  PQconninfoFree(options);
+  return prefix + shown;
+}
+
 std::shared_ptr<Connection> OpenConnection(const std::string& location) {
   if (DialectOfLocation(location) == SqlDialect::kSQLite) {
-    const std::string path = StartsWith(location, "sqlite:") ? location.substr(7) : location;
-    return std::make_shared<SqliteConnection>(location, path);
+    return std::make_shared<SqliteConnection>(location, SqlitePathOfLocation(location));
   }
   const std::string conninfo = StartsWith(location, "pg:") ? location.substr(3) : location;
   return std::make_shared<PostgresConnection>(location, conninfo);

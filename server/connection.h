@@ -198,12 +198,25 @@ class Transaction {
 //   "pg:" alone, or "pg:" + a connection string  PostgreSQL, the PG* environment variables
 //                                                filling in what is not given;
 //   "sqlite:" + a path, or any other text        SQLite, the path of the database file.
+// A location that names an existing file or folder is always that path, never a connection
+// string, whatever it looks like.
 SqlDialect DialectOfLocation(const std::string& location);
 
+// The file path of a SQLite location (without "sqlite:").
+std::string SqlitePathOfLocation(const std::string& location);
+
+// `location` as it may be shown (messages, output, logs): a PostgreSQL connection string in
+// its own form, URL or keyword=value, with any password replaced by "***"; a SQLite location
+// as given. A keyword string libpq cannot read is shown as a placeholder, since its parts
+// may hold the password.
+std::string DisplayLocation(const std::string& location);
+
 // Opens a new connection to `location` (see DialectOfLocation). A SQLite file is created when
-// missing (its folder must exist) and opened in write-ahead-log mode with foreign keys on and
-// a busy timeout, so a second process waits for a writer rather than failing. Throws
-// DatabaseError (kConnectionErrorNumber) when the database cannot be opened.
+// missing (its folder must exist) and then set to write-ahead-log mode; an existing file is
+// opened as it is, read-only when the user may not write it (sqlite_connection.h). Foreign
+// keys are on and a busy timeout makes a second process wait for a writer rather than fail.
+// Throws DatabaseError (kConnectionErrorNumber) when the database cannot be opened; its
+// message never holds the connection string's password.
 std::shared_ptr<Connection> OpenConnection(const std::string& location);
 
 // The calling thread's connection to `location`, opened on first use and kept for the thread

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "cvkit/automation/conversions.h"
@@ -394,6 +396,74 @@ TEST(ConnectionLocationTest, TheLocationNamesTheDriver) {
       {"pg:", SqlDialect::kPostgreSQL},
   };
   for (const auto& c : cases) EXPECT_EQ(DialectOfLocation(c.location), c.dialect) << c.location;
+
+  // A file that exists is a file, whatever its name looks like.
+  auto database = testing::TestDatabase::Create(SqlDialect::kSQLite);
+  const std::string named = (database->Folder() / "host=db dbname=records").string();
+  std::ofstream(named) << "";
+  EXPECT_EQ(DialectOfLocation(named), SqlDialect::kSQLite);
+  EXPECT_EQ(DialectOfLocation(database->Folder().string()), SqlDialect::kSQLite);
+  try {
+    OpenConnection(database->Folder().string());
+    ADD_FAILURE() << "opened a folder";
+  } catch (const DatabaseError& e) {
+    EXPECT_NE(e.Description().find("is a folder, not a database file"), std::string::npos);
+  }
+}
+
+TEST(ConnectionLocationTest, APasswordIsNeverShown) {
+  struct Case {
+    const char* location;
+    const char* shown;
+  } cases[] = {
+      {"/var/lib/cvkit/records.db", "/var/lib/cvkit/records.db"},
+      {"postgresql://cvkit:s3cret@db:5432/records?sslmode=require",
+       "postgresql://cvkit:***@db:5432/records?sslmode=require"},
+      {"postgres://cvkit@db/records?password=s3cret&connect_timeout=5",
+       "postgres://cvkit@db/records?password=***&connect_timeout=5"},
+      {"postgresql://db", "postgresql://db"},
+      // libpq's order of keywords.
+      {"host=db user=cvkit password=s3cret dbname=records",
+       "user=cvkit password=*** dbname=records host=db"},
+      {"pg:password = 's3 cret' dbname='my records'", "pg:password=*** dbname='my records'"},
+      {"host=db password='unterminated s3cret", "(an unreadable connection string)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DisplayLocation(c.location), c.shown) << c.location;
+}
+
+TEST(ConnectionLocationTest, AConnectionErrorNeverHoldsThePassword) {
+  for (const char* location :
+       {"host=127.0.0.1 port=1 connect_timeout=2 user=s3cretuser password=s3cret",
+        "postgresql://u:s3cret@127.0.0.1:1/db?connect_timeout=2", "host=x password='s3cret",
+        "host=x password=s3cret bogus", "postgresql://u:s3cret@127.0.0.1:1/db?bogus=1"}) {
+    try {
+      OpenConnection(location);
+      ADD_FAILURE() << "connected to nothing";
+    } catch (const DatabaseError& e) {
+      EXPECT_EQ(e.Description().find("s3cret\""), std::string::npos) << e.Description();
+      EXPECT_EQ(e.Description().find("s3cret "), std::string::npos) << e.Description();
+      EXPECT_EQ(e.Description().find("=s3cret"), std::string::npos) << e.Description();
+    }
+  }
+}
+
+TEST(SqliteConnectionTest, OpeningAndReadingAnotherProgramsFileLeavesItUnchanged) {
+  auto database = testing::TestDatabase::Create(SqlDialect::kSQLite);
+  {
+    auto writer = OpenConnection(database->Location());
+    writer->ExecuteScript("PRAGMA journal_mode=DELETE; CREATE TABLE Theirs (Id INTEGER)");
+  }
+  auto bytes = [&] {
+    std::ifstream in(database->Location(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytes();
+  {
+    auto reader = OpenConnection(database->Location());
+    EXPECT_EQ(reader->Query("SELECT COUNT(*) AS N FROM Theirs").RowCount(), 1u);
+    EXPECT_EQ(CStr(reader->Query("PRAGMA journal_mode").Rows()[0][0]), "delete");
+  }
+  EXPECT_EQ(bytes(), before);
 }
 
 TEST(ConnectionLocationTest, AnUnreachableServerIsAConnectionError) {

@@ -50,6 +50,31 @@ std::string TrimEnd(std::string text) {
 }
 
 // The client's time-zone name (such as "Europe/Berlin"), or empty when it is not known.
+// libpq's message about `conninfo` with its password replaced by "***". A string libpq
+// cannot read gets a message of its own: the parts libpq would quote may hold the password.
+std::string WithoutPassword(std::string message, const std::string& conninfo) {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
+  if (options == nullptr) {
+    PQfreemem(error);
+    return "the connection string cannot be read (write keyword=value pairs or a "
+           "postgresql:// URL)";
+  }
+  for (const PQconninfoOption* option = options; option->keyword; ++option) {
+    if (std::strcmp(option->keyword, "password") != 0 || option->val == nullptr ||
+        *option->val == '\0') {
+      continue;
+    }
+    const std::string password = option->val;
+    for (size_t at = message.find(password); at != std::string::npos;
+         at = message.find(password, at + 3)) {
+      message.replace(at, password.size(), "***");
+    }
+  }
+  PQconninfoFree(options);
+  return message;
+}
+
 std::string LocalTimeZoneName() {
   if (const char* tz = std::getenv("TZ"); tz && *tz) {
     std::string zone = tz[0] == ':' ? tz + 1 : tz;
@@ -256,7 +281,8 @@ PostgresConnection::PostgresConnection(std::string location, const std::string& 
   values.push_back(nullptr);
   conn_ = PQconnectdbParams(keywords.data(), values.data(), 1);
   if (conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK) {
-    const std::string message = conn_ ? TrimEnd(PQerrorMessage(conn_)) : "out of memory";
+    const std::string message =
+        conn_ ? WithoutPassword(TrimEnd(PQerrorMessage(conn_)), conninfo) : "out of memory";
     PQfinish(conn_);
     conn_ = nullptr;
     throw DatabaseError(kConnectionErrorNumber, kSource,

@@ -79,7 +79,7 @@ class ReferenceDataTest : public testing::DatabaseTest {
 
 TEST_P(ReferenceDataTest, TheSameExpectationsHoldOnTheComponentAndOnTheDouble) {
   CreateDatabase(Location(), /*withSampleData=*/true);
-  Install(Location());
+  Install(Location(), SchemaPolicy::kCreate);
   ResetThreadState();  // start-up creates the caches over the installed component
   {
     SCOPED_TRACE("server component");

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <cctype>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "cvkit/automation/conversions.h"
@@ -51,6 +53,21 @@ std::string ReadFile(const std::filesystem::path& file) {
   return text.str();
 }
 
+// True when the version table exists. Asking the catalogue first keeps a missing table from
+// failing (and, on PostgreSQL, aborting) an open transaction.
+bool HasVersionTable(Connection& connection) {
+  const QueryResult table =
+      connection.Dialect() == SqlDialect::kSQLite
+          ? connection.Query(
+                "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'table' AND "
+                "lower(\"name\") = 'schemaversion'")
+          : connection.Query(
+                "SELECT 1 FROM \"pg_catalog\".\"pg_tables\" WHERE "
+                "\"schemaname\" = ANY (current_schemas(false)) AND "
+                "\"tablename\" = 'SchemaVersion'");
+  return !table.Empty();
+}
+
 // Moves every identity sequence past the highest key its table holds, after rows were
 // inserted with explicit keys. Names are quoted throughout so that the rewrite leaves this
 // catalogue query as it stands.
@@ -72,7 +89,130 @@ void ContinueIdentityColumns(Connection& connection) {
   }
 }
 
+// The declared length of a VARCHAR(n) / CHAR(n) column type and PostgreSQL's name of the type;
+// 0 for other types.
+int DeclaredTextLength(std::string type, std::string& typeName) {
+  for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const size_t open = type.find('(');
+  if (open == std::string::npos || type.back() != ')') return 0;
+  std::string base = type.substr(0, open);
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  if (base == "VARCHAR" || base == "CHARACTER VARYING" || base == "NVARCHAR") {
+    typeName = "character varying";
+  } else if (base == "CHAR" || base == "CHARACTER" || base == "NCHAR") {
+    typeName = "character";
+  } else {
+    return 0;
+  }
+  int length = 0;
+  for (size_t i = open + 1; i + 1 < type.size(); ++i) {
+    if (type[i] < '0' || type[i] > '9' || length > 100000000) return 0;
+    length = length * 10 + (type[i] - '0');
+  }
+  return length;
+}
+
+// SQLite keeps any length of text in any text column; triggers refuse what PostgreSQL refuses.
+void EnforceTextLengths(Connection& connection) {
+  const QueryResult tables = connection.Query(
+      "SELECT \"name\" FROM \"sqlite_master\" WHERE \"type\" = 'table' AND "
+      "\"name\" NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+  for (const auto& tableRow : tables.Rows()) {
+    const std::string table = CStr(tableRow[0]);
+    const QueryResult columns =
+        connection.Query("SELECT \"name\", \"type\" FROM pragma_table_info(?)", {Variant(table)});
+    std::string checks, names;
+    for (const auto& column : columns.Rows()) {
+      std::string typeName;
+      const int length = DeclaredTextLength(CStr(column[1]), typeName);
+      if (length == 0) continue;
+      const std::string name = QuoteSqlIdentifier(CStr(column[0]));
+      checks += " WHEN length(NEW." + name + ") > " + std::to_string(length) + " THEN RAISE(ABORT, '" +
+                kTextTooLong + typeName + "(" + std::to_string(length) + ")')";
+      names += (names.empty() ? "" : ", ") + name;
+    }
+    for (const char* event : {"insert", "update"}) {
+      const std::string trigger = QuoteSqlIdentifier(table + "_text_lengths_" + event);
+      connection.Execute("DROP TRIGGER IF EXISTS " + trigger);
+      if (checks.empty()) continue;
+      connection.Execute("CREATE TRIGGER " + trigger + " BEFORE " +
+                         (std::string(event) == "insert" ? "INSERT" : "UPDATE OF " + names) +
+                         " ON " + QuoteSqlIdentifier(table) + " BEGIN SELECT CASE" + checks +
+                         " END; END");
+    }
+  }
+}
+
+// True when the database holds a table or view of its own (not the database's catalogue).
+bool HoldsTables(Connection& connection) {
+  const QueryResult tables =
+      connection.Dialect() == SqlDialect::kSQLite
+          ? connection.Query(
+                "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" IN ('table', 'view') AND "
+                "\"name\" NOT LIKE 'sqlite\\_%' ESCAPE '\\' LIMIT 1")
+          : connection.Query(
+                "SELECT 1 FROM \"pg_catalog\".\"pg_class\" \"c\" "
+                "JOIN \"pg_catalog\".\"pg_namespace\" \"n\" ON \"n\".\"oid\" = \"c\".\"relnamespace\" "
+                "WHERE \"c\".\"relkind\" IN ('r', 'v', 'm', 'p', 'f') "
+                "AND \"n\".\"nspname\" = ANY (current_schemas(false)) LIMIT 1");
+  return !tables.Empty();
+}
+
 }  // namespace
+
+int LatestSchemaVersion(SqlDialect dialect, const std::filesystem::path& folder) {
+  const std::vector<SchemaStep> steps = ListSchemaSteps(folder, dialect);
+  return steps.empty() ? 0 : steps.back().version;
+}
+
+SchemaState InspectSchema(Connection& connection, const std::filesystem::path& folder) {
+  SchemaState state;
+  state.latest = LatestSchemaVersion(connection.Dialect(), folder);
+  try {
+    if (!HasVersionTable(connection)) {
+      state.status = HoldsTables(connection) ? SchemaStatus::kForeign : SchemaStatus::kEmpty;
+      return state;
+    }
+  } catch (const DatabaseError& e) {
+    // A file that is not a SQLite database at all.
+    if (connection.Dialect() != SqlDialect::kSQLite || e.SqlState() != "08006") throw;
+    state.status = SchemaStatus::kForeign;
+    return state;
+  }
+  state.version = CurrentSchemaVersion(connection);
+  if (state.version > state.latest) {
+    state.status = SchemaStatus::kNewer;
+    return state;
+  }
+  const QueryResult applied = connection.Query("SELECT Version FROM SchemaVersion");
+  std::set<int> done;
+  for (const auto& row : applied.Rows()) done.insert(CLng(row[0]));
+  state.status = SchemaStatus::kCurrent;
+  for (const SchemaStep& step : ListSchemaSteps(folder, connection.Dialect())) {
+    if (!done.count(step.version)) state.status = SchemaStatus::kOlder;
+  }
+  return state;
+}
+
+void RequireCurrentSchema(const SchemaState& state) {
+  std::string message;
+  switch (state.status) {
+    case SchemaStatus::kCurrent:
+      return;
+    case SchemaStatus::kEmpty:
+    case SchemaStatus::kForeign:
+      message = "not a cvkit database: create one with `cvkit init`";
+      break;
+    case SchemaStatus::kOlder:
+      message = "made by an older cvkit: run `cvkit migrate`";
+      break;
+    case SchemaStatus::kNewer:
+      message = "made by a newer cvkit (schema version " + std::to_string(state.version) +
+                "; this cvkit knows up to " + std::to_string(state.latest) + ")";
+      break;
+  }
+  throw Error(kInvalidProcedureCall, "CVKit.Server", message);
+}
 
 std::filesystem::path SchemaFolder() {
   if (const char* folder = std::getenv("CVKIT_SQL_DIR"); folder && *folder) return folder;
@@ -119,27 +259,13 @@ std::vector<SchemaStep> ListSchemaSteps(const std::filesystem::path& folder, Sql
 }
 
 int CurrentSchemaVersion(Connection& connection) {
-  // Asking the catalogue first keeps a missing table from failing (and, on PostgreSQL,
-  // aborting) an open transaction.
-  const QueryResult table =
-      connection.Dialect() == SqlDialect::kSQLite
-          ? connection.Query(
-                "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'table' AND "
-                "lower(\"name\") = 'schemaversion'")
-          : connection.Query(
-                "SELECT 1 FROM \"pg_catalog\".\"pg_tables\" WHERE "
-                "\"schemaname\" = ANY (current_schemas(false)) AND "
-                "\"tablename\" = 'SchemaVersion'");
-  if (table.Empty()) return 0;
+  if (!HasVersionTable(connection)) return 0;
   const QueryResult result = connection.Query("SELECT MAX(Version) AS Version FROM SchemaVersion");
   if (result.Empty() || result.Rows()[0][0].IsNull()) return 0;
   return CLng(result.Rows()[0][0]);
 }
 
 std::vector<int> ApplySchema(Connection& connection, const std::filesystem::path& folder) {
-  if (connection.TransactionDepth() > 0) {
-    RaiseRuntimeError(kInvalidProcedureCall, "The schema cannot be applied inside a transaction");
-  }
   const std::vector<SchemaStep> steps = ListSchemaSteps(folder, connection.Dialect());
   const bool postgres = connection.Dialect() == SqlDialect::kPostgreSQL;
   {
@@ -166,6 +292,7 @@ std::vector<int> ApplySchema(Connection& connection, const std::filesystem::path
       }
       connection.ExecuteScript(script);
       if (postgres) ContinueIdentityColumns(connection);
+      if (!postgres) EnforceTextLengths(connection);
       connection.Execute(
           "INSERT INTO SchemaVersion (Version, Name, AppliedAt) VALUES (?, ?, GETDATE())",
           {Variant(static_cast<int32_t>(step.version)), Variant(step.name)});

@@ -14,7 +14,15 @@
 // Each step runs in its own transaction together with its row in the version table
 // SchemaVersion (Version, Name, AppliedAt), so a step is applied entirely or not at all, and
 // exactly once: applying again does nothing, and two processes applying at once take turns.
-// On PostgreSQL the identity columns continue after the highest key a step inserted.
+// Inside a transaction of the caller's, the steps become part of it (all or nothing).
+// On PostgreSQL the identity columns continue after the highest key a step inserted. On SQLite,
+// which does not enforce declared lengths, each step ends by (re)writing one pair of triggers
+// per table that refuse a text longer than its VARCHAR(n) or CHAR(n) column with PostgreSQL's
+// own message ("value too long for type character varying(n)", SQLSTATE "22001"), so both
+// databases refuse the same values the same way.
+//
+// Only ApplySchema writes. A host that opens a database as it stands asks InspectSchema first
+// and refuses what it cannot use (RequireCurrentSchema).
 
 #include <filesystem>
 #include <string>
@@ -43,9 +51,40 @@ std::vector<SchemaStep> ListSchemaSteps(const std::filesystem::path& folder, Sql
 // The highest version applied to the database; 0 when none (no version table yet).
 int CurrentSchemaVersion(Connection& connection);
 
+// The highest version among the steps of `folder`: the version this build makes.
+int LatestSchemaVersion(SqlDialect dialect, const std::filesystem::path& folder = SchemaFolder());
+
+// What a database is to this build.
+enum class SchemaStatus {
+  kEmpty,    // no tables at all: `cvkit init` may create the schema in it
+  kForeign,  // tables, but no version table: another program's database
+  kOlder,    // steps of this build are missing: `cvkit migrate` brings it up to date
+  kCurrent,  // every step of this build is applied
+  kNewer,    // a later version than this build knows
+};
+
+struct SchemaState {
+  SchemaStatus status = SchemaStatus::kEmpty;
+  int version = 0;  // the database's (CurrentSchemaVersion)
+  int latest = 0;   // this build's (LatestSchemaVersion)
+};
+
+// Reads (never writes) what the database at `connection` holds.
+SchemaState InspectSchema(Connection& connection, const std::filesystem::path& folder = SchemaFolder());
+
+// Throws Error 5 unless `state` is kCurrent, with the message a user acts on:
+//   kEmpty, kForeign  "not a cvkit database: create one with `cvkit init`"
+//   kOlder            "made by an older cvkit: run `cvkit migrate`"
+//   kNewer            "made by a newer cvkit (schema version 7; this cvkit knows up to 4)"
+void RequireCurrentSchema(const SchemaState& state);
+
+// The opening of the message a length check gives for a text longer than its column.
+inline constexpr const char* kTextTooLong = "value too long for type ";
+
 // Applies, in order, every step of `folder` not yet recorded in the version table, and returns
 // their versions. A step that fails is rolled back and stops the run: the error is the
-// database's, its description naming the file. Must be called outside a transaction.
+// database's, its description naming the file. Inside a transaction, the steps are
+// savepoints of it.
 std::vector<int> ApplySchema(Connection& connection,
                              const std::filesystem::path& folder = SchemaFolder());
 

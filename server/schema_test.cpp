@@ -150,10 +150,32 @@ TEST_P(SchemaTest, RunsThatMeetTakeTurns) {
   EXPECT_EQ(ItemCount(), 3);
 }
 
-TEST_P(SchemaTest, RefusesToRunInsideATransaction) {
+TEST_P(SchemaTest, InsideATransactionTheStepsArePartOfIt) {
   WriteFirstSteps();
-  Transaction transaction(*Db());
-  EXPECT_THROW(ApplySchema(*Db(), folder.Path()), Error);
+  {
+    Transaction transaction(*Db());
+    EXPECT_EQ(ApplySchema(*Db(), folder.Path()), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ItemCount(), 3);
+  }
+  EXPECT_EQ(CurrentSchemaVersion(*Db()), 0);
+  EXPECT_EQ(InspectSchema(*Db(), folder.Path()).status, SchemaStatus::kEmpty);
+}
+
+TEST_P(SchemaTest, InspectingTellsWhatTheDatabaseIsToThisBuild) {
+  WriteFirstSteps();
+  const SchemaState empty = InspectSchema(*Db(), folder.Path());
+  EXPECT_EQ(empty.status, SchemaStatus::kEmpty);
+  EXPECT_EQ(empty.latest, 2);
+  ApplySchema(*Db(), folder.Path());
+  EXPECT_EQ(InspectSchema(*Db(), folder.Path()).status, SchemaStatus::kCurrent);
+  folder.Write("003_later.sql", "SELECT 1");
+  const SchemaState older = InspectSchema(*Db(), folder.Path());
+  EXPECT_EQ(older.status, SchemaStatus::kOlder);
+  EXPECT_EQ(older.version, 2);
+  EXPECT_EQ(older.latest, 3);
+  std::filesystem::remove(folder.Path() / "003_later.sql");
+  std::filesystem::remove(folder.Path() / "002_more.sql");
+  EXPECT_EQ(InspectSchema(*Db(), folder.Path()).status, SchemaStatus::kNewer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, SchemaTest, testing::AllDialects(), testing::DialectTestName);

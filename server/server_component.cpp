@@ -3,6 +3,8 @@
 #include <sodium.h>
 
 #include <cctype>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -73,6 +75,60 @@ void Register(Connection& db) {
   tx.Commit();
 }
 
+// Refuses a SQLite location whose file does not exist, before opening would create it.
+void RequireExistingFile(const std::string& location) {
+  if (DialectOfLocation(location) != SqlDialect::kSQLite) return;
+  const std::string path = SqlitePathOfLocation(location);
+  std::error_code ignored;
+  if (!std::filesystem::exists(path, ignored)) {
+    throw Error(kInvalidProcedureCall, kSource,
+                "no database at '" + path + "': create one with `cvkit init`");
+  }
+}
+
+// Brings the schema up to date and runs `more` in the same transaction. `mayCreate` accepts
+// an empty database (and a SQLite file that does not exist yet, which a failure removes
+// again); otherwise only an older or current cvkit database is accepted.
+SchemaChange UpdateSchema(const std::string& location,
+                          bool mayCreate, const std::function<void(Connection&)>& more) {
+  if (!mayCreate) RequireExistingFile(location);
+  std::vector<std::filesystem::path> created;
+  if (DialectOfLocation(location) == SqlDialect::kSQLite) {
+    const std::string path = SqlitePathOfLocation(location);
+    std::error_code ignored;
+    if (!std::filesystem::exists(path, ignored)) {
+      for (const char* suffix : {"", "-wal", "-shm", "-journal"}) created.emplace_back(path + suffix);
+    }
+  }
+  try {
+    auto db = ThreadConnection(location);
+    const SchemaState state = InspectSchema(*db);
+    if (state.status == SchemaStatus::kForeign && mayCreate) {
+      throw Error(kInvalidProcedureCall, kSource,
+                  "not a cvkit database: it holds another program's tables, and `cvkit init` "
+                  "creates a database only in an empty one");
+    }
+    if (state.status == SchemaStatus::kForeign || state.status == SchemaStatus::kNewer ||
+        (state.status == SchemaStatus::kEmpty && !mayCreate)) {
+      RequireCurrentSchema(state);
+    }
+    SchemaChange change{state.version, state.version, {}};
+    Transaction tx(*db);
+    change.appliedSteps = ApplySchema(*db);
+    if (more) more(*db);
+    tx.Commit();
+    change.toVersion = CurrentSchemaVersion(*db);
+    return change;
+  } catch (...) {
+    if (!created.empty()) {
+      CloseThreadConnections(location);
+      std::error_code ignored;
+      for (const auto& file : created) std::filesystem::remove(file, ignored);
+    }
+    throw;
+  }
+}
+
 }  // namespace
 
 std::string ComponentVersion() {
@@ -83,8 +139,13 @@ std::string ComponentVersion() {
 #endif
 }
 
-void Install(const std::string& location) {
-  ApplySchema(*ThreadConnection(location));
+void Install(const std::string& location, SchemaPolicy policy) {
+  if (policy == SchemaPolicy::kRefuse) {
+    RequireExistingFile(location);
+    RequireCurrentSchema(InspectSchema(*ThreadConnection(location)));
+  } else {
+    UpdateSchema(location, policy == SchemaPolicy::kCreate, nullptr);
+  }
   SetDatabaseLocation(location);
 
   // One cache and one configuration per installation, shared by the instances each thread
@@ -106,33 +167,40 @@ void Install(const std::string& location) {
       [location] { return std::make_shared<AccidentHistoryComponent>(location); });
 }
 
-void CreateDatabase(const std::string& location, bool withSampleData,
-                    const std::optional<Administrator>& administrator) {
-  if (administrator && (administrator->userId.empty() || administrator->password.empty())) {
-    throw Error(kInvalidProcedureCall, kSource, "The administrator needs a user id and a password");
-  }
-  auto db = ThreadConnection(location);
-  ApplySchema(*db);
-  AccountComponent accounts(location);
-  if (administrator && accounts.GetUserAccount(administrator->userId)) {
-    throw Error(kInvalidProcedureCall, kSource,
-                "The user account '" + administrator->userId + "' exists already");
-  }
-  Register(*db);
-  if (withSampleData) LoadSampleData(location);
+SchemaChange CreateDatabase(const std::string& location, bool withSampleData,
+                            const std::optional<Administrator>& administrator) {
   if (administrator) {
-    NewUserAccount account;
-    account.userId = administrator->userId;
-    account.userGroupNo = 1;
-    account.firstName = administrator->firstName;
-    account.lastName = administrator->lastName;
-    accounts.CreateUser(account, administrator->password);
+    AccountComponent::CheckUserId(administrator->userId);
+    if (administrator->password.empty()) {
+      throw Error(kInvalidProcedureCall, kSource, "The administrator needs a password");
+    }
   }
+  return UpdateSchema(location, /*mayCreate=*/true, [&](Connection& db) {
+    AccountComponent accounts(location);
+    if (administrator && accounts.GetUserAccount(administrator->userId)) {
+      throw Error(kInvalidProcedureCall, kSource,
+                  "The user account '" + administrator->userId + "' exists already");
+    }
+    Register(db);
+    if (withSampleData) LoadSampleData(location);
+    if (administrator) {
+      NewUserAccount account;
+      account.userId = administrator->userId;
+      account.userGroupNo = 1;
+      account.firstName = administrator->firstName;
+      account.lastName = administrator->lastName;
+      accounts.CreateUser(account, administrator->password);
+    }
+  });
+}
+
+SchemaChange MigrateDatabase(const std::string& location) {
+  return UpdateSchema(location, /*mayCreate=*/false, nullptr);
 }
 
 void LoadSampleData(const std::string& location) {
   auto db = ThreadConnection(location);
-  ApplySchema(*db);
+  RequireCurrentSchema(InspectSchema(*db));
   if (CountRows(*db, "Agency") > 0 || CountRows(*db, "CodeTable") > 0) {
     throw Error(kInvalidProcedureCall, kSource,
                 "The database holds data already; the sample data is for a new database only");

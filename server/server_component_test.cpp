@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -66,7 +67,7 @@ std::string Text(const XmlDocumentPtr& doc, const std::string& xpath) {
 }
 
 TEST_P(InstallTest, OneCallMakesEveryComponentWorkOnANewDatabase) {
-  Install(Location());
+  Install(Location(), SchemaPolicy::kCreate);
   EXPECT_EQ(DatabaseLocation(), Location());
   EXPECT_EQ(CurrentSchemaVersion(*Db()), ListSchemaSteps(SchemaFolder(), Dialect()).back().version);
 
@@ -85,7 +86,7 @@ TEST_P(InstallTest, OneCallMakesEveryComponentWorkOnANewDatabase) {
 }
 
 TEST_P(InstallTest, OldAccidentsExistOnceTheOldModuleLeftOne) {
-  Install(Location());
+  Install(Location(), SchemaPolicy::kCreate);
   auto systemInfo = std::make_shared<cvSystemInfo>();
   EXPECT_FALSE(systemInfo->OldAccidentsExist());
   Db()->Execute("INSERT INTO OldAccident (AccidentNo, ReportNo, AccidentDate) VALUES (?, ?, ?)",
@@ -96,7 +97,7 @@ TEST_P(InstallTest, OldAccidentsExistOnceTheOldModuleLeftOne) {
 }
 
 TEST_P(InstallTest, TheConfigurationIsOneInstanceForEveryThread) {
-  Install(Location());
+  Install(Location(), SchemaPolicy::kCreate);
   auto here = CreateComponent<ConfigurationService>();
   std::shared_ptr<ConfigurationService> there;
   std::thread other([&] { there = CreateComponent<ConfigurationService>(); });
@@ -106,7 +107,7 @@ TEST_P(InstallTest, TheConfigurationIsOneInstanceForEveryThread) {
 }
 
 TEST_P(InstallTest, ListInstancesShareOneCacheUntilTheNextInstall) {
-  Install(Location());
+  Install(Location(), SchemaPolicy::kCreate);
   auto first = CreateComponent<MasterListService>();
   auto second = CreateComponent<MasterListService>();
   EXPECT_NE(first, second);
@@ -117,7 +118,7 @@ TEST_P(InstallTest, ListInstancesShareOneCacheUntilTheNextInstall) {
   EXPECT_EQ(Text(first->GetModules(), "Module[ModuleNo='2']/ModuleName"), "Calls");
 
   Db()->Execute("UPDATE ModuleList SET ModuleName = 'Service Calls' WHERE ModuleNo = 2");
-  Install(Location());
+  Install(Location(), SchemaPolicy::kCreate);
   EXPECT_EQ(
       Text(CreateComponent<MasterListService>()->GetModules(), "Module[ModuleNo='2']/ModuleName"),
       "Service Calls");
@@ -128,7 +129,7 @@ TEST_P(InstallTest, ADatabaseThatCannotBeOpenedInstallsNothing) {
   const std::string nowhere = Dialect() == SqlDialect::kSQLite
                                   ? (Database().Folder() / "no-such-folder" / "records.db").string()
                                   : "host=127.0.0.1 port=1 dbname=nowhere connect_timeout=5";
-  EXPECT_THROW(Install(nowhere), Error);
+  EXPECT_THROW(Install(nowhere, SchemaPolicy::kCreate), Error);
   EXPECT_FALSE(HasComponent<MasterListService>());
   EXPECT_FALSE(HasComponent<DataAccess>());
   EXPECT_NE(DatabaseLocation(), nowhere);
@@ -194,32 +195,216 @@ TEST_P(InstallTest, CreateDatabaseAgainKeepsWhatIsThereAndRefusesToRepeatIt) {
   EXPECT_EQ(AccountComponent(Location()).GetUserAccount("root"), nullptr);
 }
 
+// Points the component at another folder of schema files for the life of the object.
+class ScopedSchemaFolder {
+ public:
+  explicit ScopedSchemaFolder(const std::filesystem::path& folder) {
+    if (const char* previous = std::getenv("CVKIT_SQL_DIR")) previous_ = previous;
+    setenv("CVKIT_SQL_DIR", folder.c_str(), 1);
+  }
+  ~ScopedSchemaFolder() {
+    if (previous_) {
+      setenv("CVKIT_SQL_DIR", previous_->c_str(), 1);
+    } else {
+      unsetenv("CVKIT_SQL_DIR");
+    }
+  }
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+// A copy of the shipped schema steps up to `lastVersion` (all when 0), and `sample` as the
+// sample data when given; removed on destruction.
+class SchemaCopy {
+ public:
+  SchemaCopy(SqlDialect dialect, int lastVersion, const std::string& sample = "")
+      : folder_(std::filesystem::temp_directory_path() / testing::RandomName("cvkit-sql-")) {
+    std::filesystem::create_directories(folder_);
+    for (const auto& step : ListSchemaSteps(SchemaFolder(), dialect)) {
+      if (lastVersion == 0 || step.version <= lastVersion)
+        std::filesystem::copy_file(step.file, folder_ / step.file.filename());
+    }
+    if (!sample.empty()) std::ofstream(folder_ / "sample_data.sql") << sample;
+  }
+  ~SchemaCopy() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  const std::filesystem::path& Folder() const { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+const char* kBrokenSample =
+    "INSERT INTO Agency (AgencyNo, AgencyId, AgencyName) VALUES (1, 'A', 'Agency');\n"
+    "INSERT INTO NoSuchTable (X) VALUES (1);\n";
+
 TEST_P(InstallTest, ASampleThatFailsHalfwayLeavesNothingBehind) {
-  // A copy of the schema files beside a sample whose second statement fails.
-  const auto folder = std::filesystem::temp_directory_path() / testing::RandomName("cvkit-sql-");
-  std::filesystem::create_directories(folder);
-  for (const auto& step : ListSchemaSteps(SchemaFolder(), Dialect())) {
-    std::filesystem::copy_file(step.file, folder / step.file.filename());
+  CreateDatabase(Location(), /*withSampleData=*/false);
+  SchemaCopy copy(Dialect(), 0, kBrokenSample);
+  {
+    ScopedSchemaFolder useCopy(copy.Folder());
+    EXPECT_THROW(LoadSampleData(Location()), Error);
   }
-  std::ofstream(folder / "sample_data.sql")
-      << "INSERT INTO Agency (AgencyNo, AgencyId, AgencyName) VALUES (1, 'A', 'Agency');\n"
-         "INSERT INTO NoSuchTable (X) VALUES (1);\n";
-  const char* previous = std::getenv("CVKIT_SQL_DIR");
-  const std::string restore = previous ? previous : "";
-  setenv("CVKIT_SQL_DIR", folder.c_str(), 1);
-  EXPECT_THROW(LoadSampleData(Location()), Error);
-  if (previous) {
-    setenv("CVKIT_SQL_DIR", restore.c_str(), 1);
-  } else {
-    unsetenv("CVKIT_SQL_DIR");
-  }
-  std::filesystem::remove_all(folder);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Agency"), 0);
+}
+
+// The relations of the test database, as the catalogue lists them.
+std::vector<std::string> Relations(Connection& db) {
+  const QueryResult rows =
+      db.Dialect() == SqlDialect::kSQLite
+          ? db.Query("SELECT \"name\" FROM \"sqlite_master\" ORDER BY 1")
+          : db.Query(
+                "SELECT \"c\".\"relname\" FROM \"pg_catalog\".\"pg_class\" \"c\" "
+                "JOIN \"pg_catalog\".\"pg_namespace\" \"n\" ON \"n\".\"oid\" = \"c\".\"relnamespace\" "
+                "WHERE \"n\".\"nspname\" = ANY (current_schemas(false)) ORDER BY 1");
+  std::vector<std::string> names;
+  for (const auto& row : rows.Rows()) names.push_back(CStr(row[0]));
+  return names;
+}
+
+TEST_P(InstallTest, AFailedCreationLeavesNothingBehind) {
+  SchemaCopy copy(Dialect(), 0, kBrokenSample);
+  {
+    ScopedSchemaFolder useCopy(copy.Folder());
+    EXPECT_THROW(CreateDatabase(Location(), /*withSampleData=*/true,
+                                Administrator{"admin", "Adm1n passphrase"}),
+                 Error);
+  }
+  if (Dialect() == SqlDialect::kSQLite) {
+    EXPECT_FALSE(std::filesystem::exists(Location()));
+  } else {
+    EXPECT_EQ(Relations(*Db()), std::vector<std::string>{});
+  }
+  EXPECT_FALSE(HasComponent<DataAccess>());
+}
+
+TEST_P(InstallTest, TheAdministratorsUserIdIsCheckedBeforeAnythingIsWritten) {
+  for (const std::string& userId :
+       {std::string("   "), std::string("ad\tmin"), std::string("adm\u202Ein"),
+        std::string("ad\xffmin"), std::string(31, 'a')}) {
+    try {
+      CreateDatabase(Location(), false, Administrator{userId, "Adm1n passphrase"});
+      ADD_FAILURE() << "accepted user id '" << userId << "'";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Number(), kInvalidProcedureCall);
+      EXPECT_EQ(e.Description().rfind("the user id ", 0), 0u) << e.Description();
+    }
+  }
+  if (Dialect() == SqlDialect::kSQLite) {
+    EXPECT_FALSE(std::filesystem::exists(Location()));
+  }
+  CreateDatabase(Location(), false, Administrator{std::string(30, 'a'), "Adm1n passphrase"});
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM UserAccount"), 1);
+}
+
+TEST_P(InstallTest, ReadingNeverWritesAndRefusesWhatItCannotUse) {
+  auto expectRefused = [&](const std::string& what, const std::string& message) {
+    try {
+      Install(Location(), SchemaPolicy::kRefuse);
+      ADD_FAILURE() << what << " was accepted";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Description(), message) << what;
+    }
+    EXPECT_FALSE(HasComponent<DataAccess>()) << what;
+  };
+  if (Dialect() == SqlDialect::kSQLite) {
+    expectRefused("a missing file",
+                  "no database at '" + Location() + "': create one with `cvkit init`");
+    EXPECT_FALSE(std::filesystem::exists(Location()));
+  }
+  // An empty database, then another program's.
+  Db()->Query("SELECT 1 AS One");
+  expectRefused("an empty database", "not a cvkit database: create one with `cvkit init`");
+  EXPECT_EQ(Relations(*Db()), std::vector<std::string>{});
+  Db()->Execute("CREATE TABLE Other (Id INTEGER)");
+  expectRefused("another program's database", "not a cvkit database: create one with `cvkit init`");
+  EXPECT_THROW(MigrateDatabase(Location()), Error);
+  try {
+    CreateDatabase(Location(), false);
+    ADD_FAILURE() << "init wrote into another program's database";
+  } catch (const Error& e) {
+    EXPECT_NE(e.Description().find("another program's tables"), std::string::npos);
+  }
+  EXPECT_EQ(Relations(*Db()), std::vector<std::string>{"Other"});
+}
+
+TEST_P(InstallTest, AnOlderDatabaseIsMigratedOnlyWhenAskedAndANewerOneIsRefused) {
+  {
+    SchemaCopy versionOne(Dialect(), 1);
+    ScopedSchemaFolder useIt(versionOne.Folder());
+    const SchemaChange created = CreateDatabase(Location(), false);
+    EXPECT_EQ(created.fromVersion, 0);
+    EXPECT_EQ(created.toVersion, 1);
+  }
+  const int latest = LatestSchemaVersion(Dialect());
+  const auto before = Relations(*Db());
+  try {
+    Install(Location(), SchemaPolicy::kRefuse);
+    ADD_FAILURE() << "an older database was accepted";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Description(), "made by an older cvkit: run `cvkit migrate`");
+  }
+  EXPECT_EQ(Relations(*Db()), before);
+  EXPECT_EQ(CurrentSchemaVersion(*Db()), 1);
+
+  const SchemaChange migrated = MigrateDatabase(Location());
+  EXPECT_EQ(migrated.fromVersion, 1);
+  EXPECT_EQ(migrated.toVersion, latest);
+  ASSERT_FALSE(migrated.appliedSteps.empty());
+  EXPECT_EQ(migrated.appliedSteps.front(), 2);
+  EXPECT_EQ(MigrateDatabase(Location()).appliedSteps, std::vector<int>{});
+  Install(Location(), SchemaPolicy::kRefuse);
+  EXPECT_TRUE(HasComponent<DataAccess>());
+
+  Db()->Execute("INSERT INTO SchemaVersion (Version, Name, AppliedAt) VALUES (?, 'future', ?)",
+                {Variant(latest + 5), Variant(DateSerial(2030, 1, 1))});
+  for (SchemaPolicy policy : {SchemaPolicy::kRefuse, SchemaPolicy::kMigrate, SchemaPolicy::kCreate}) {
+    try {
+      Install(Location(), policy);
+      ADD_FAILURE() << "a newer database was accepted";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Description(), "made by a newer cvkit (schema version " +
+                                     std::to_string(latest + 5) + "; this cvkit knows up to " +
+                                     std::to_string(latest) + ")");
+    }
+  }
+}
+
+TEST_P(InstallTest, BothDatabasesRefuseATextLongerThanItsColumnAlike) {
+  CreateDatabase(Location(), false);
+  const std::string insert =
+      "INSERT INTO UserAccount (UserId, UserGroupNo, IsActive, FailedLoginAttempts, "
+      "PasswordReset) VALUES (?, 1, TRUE, 0, FALSE)";
+  Db()->Execute(insert, {Variant(std::string(30, 'x'))});
+  // Thirty characters of two bytes each fit: the limit counts characters.
+  std::string thirtyAccents;
+  for (int i = 0; i < 30; ++i) thirtyAccents += "\u00e9";
+  Db()->Execute(insert, {Variant(thirtyAccents)});
+  for (const std::string& tooLong : {std::string(31, 'z'), thirtyAccents + "e"}) {
+    try {
+      Db()->Execute(insert, {Variant(tooLong)});
+      ADD_FAILURE() << "a 31-character user id was stored";
+    } catch (const DatabaseError& e) {
+      EXPECT_EQ(e.SqlState(), "22001");
+      EXPECT_EQ(e.Description(), "value too long for type character varying(30)");
+    }
+  }
+  try {
+    Db()->Execute("UPDATE UserAccount SET FirstName = ? WHERE UserId = ?",
+                  {Variant(std::string(21, 'f')), Variant(std::string(30, 'x'))});
+    ADD_FAILURE() << "an update past the column's length was stored";
+  } catch (const DatabaseError& e) {
+    EXPECT_EQ(e.SqlState(), "22001");
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM UserAccount"), 2);
 }
 
 TEST_P(InstallTest, TheLibraryReadsItsReferenceDataThroughTheComponent) {
   CreateDatabase(Location(), /*withSampleData=*/true);
-  Install(Location());
+  Install(Location(), SchemaPolicy::kCreate);
   ResetThreadState();  // start-up creates the caches over the installed component
   cvTablesCache tables;
   EXPECT_EQ(CStr(tables.GetCode(59, Variant(39))), "PA");

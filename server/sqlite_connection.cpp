@@ -3,8 +3,12 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <utility>
+
+#include "server/schema.h"
 
 namespace cvkit::server {
 namespace {
@@ -248,13 +252,42 @@ bool IsBlankStatementTail(std::string_view text) {
   return true;
 }
 
+// True when the database answers a read; false when it cannot set up its write-ahead-log
+// files (a read-only folder). Other failures are left to the first statement to report.
+bool FirstReadWorks(sqlite3* db) {
+  const int rc = sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+  const int primary = sqlite3_extended_errcode(db) & 0xff;
+  return rc == SQLITE_OK || (primary != SQLITE_READONLY && primary != SQLITE_CANTOPEN);
+}
+
+// `path` for a "file:" URI: the characters a URI gives a meaning to are percent-encoded.
+std::string UriPath(const std::string& path) {
+  std::string out;
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c <= 0x20 || c >= 0x7f) {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 SqliteConnection::SqliteConnection(std::string location, const std::string& path)
-    : Connection(std::move(location)) {
-  const int rc =
-      sqlite3_open_v2(path.c_str(), &db_,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    : Connection(std::move(location)), path_(path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    throw DatabaseError(kConnectionErrorNumber, kSource,
+                        "'" + path + "' is a folder, not a database file", "08006");
+  }
+  const bool created = !std::filesystem::exists(path, ignored);
+  // A file the user may not write is opened for reading only, as the sqlite3 shell does.
+  int rc = sqlite3_open_v2(path.c_str(), &db_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   auto fail = [&](const std::string& what) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     const std::string state = db_ ? SqlStateOf(sqlite3_extended_errcode(db_)) : "08006";
@@ -265,20 +298,32 @@ SqliteConnection::SqliteConnection(std::string location, const std::string& path
   };
   if (rc != SQLITE_OK) fail("Cannot open the database file");
   sqlite3_extended_result_codes(db_, 1);
+  if (!created && !FirstReadWorks(db_)) {
+    // A database in write-ahead-log mode needs its shared-memory file beside it; in a folder
+    // the user may not write, the file is read as it stands (no other user of this account
+    // can be writing it there).
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    const std::string uri = "file:" + UriPath(path) + "?immutable=1";
+    rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                         nullptr);
+    if (rc != SQLITE_OK) fail("Cannot open the database file");
+    sqlite3_extended_result_codes(db_, 1);
+  }
+  readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
   sqlite3_busy_timeout(db_, kBusyTimeoutMilliseconds);
   // Double-quoted text that names no column would otherwise silently become a string.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  std::string journalMode;
-  auto readMode = [](void* out, int, char** values, char**) {
-    if (values[0]) *static_cast<std::string*>(out) = values[0];
-    return 0;
-  };
-  if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", readMode, &journalMode, nullptr) != SQLITE_OK ||
-      sqlite3_exec(db_, "PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL", nullptr, nullptr,
+  // Connection settings only: opening an existing file never writes to it.
+  if (sqlite3_exec(db_, "PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL", nullptr, nullptr,
                    nullptr) != SQLITE_OK) {
     fail("Cannot set up the database file");
   }
+  // The journal mode is kept in the file: a new file gets write-ahead logging once, and an
+  // existing file keeps the mode it has.
+  if (created && sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+    fail("Cannot set up the database file");
 }
 
 SqliteConnection::~SqliteConnection() {
@@ -292,9 +337,19 @@ void SqliteConnection::ClearCache() {
 }
 
 void SqliteConnection::Fail(int code) const {
-  throw DatabaseError(
-      kDatabaseErrorNumber, kSource, sqlite3_errmsg(db_),
-      SqlStateOf(sqlite3_extended_errcode(db_) ? sqlite3_extended_errcode(db_) : code));
+  const int extended = sqlite3_extended_errcode(db_) ? sqlite3_extended_errcode(db_) : code;
+  const std::string message = sqlite3_errmsg(db_);
+  if ((extended & 0xff) == SQLITE_READONLY) {
+    throw DatabaseError(kDatabaseErrorNumber, kSource,
+                        "The database file '" + path_ +
+                            "' is read-only: writing needs write access to the file and its folder",
+                        "25006");
+  }
+  // The length checks of text columns (schema.h) raise PostgreSQL's own message.
+  if (extended == SQLITE_CONSTRAINT_TRIGGER && message.rfind(kTextTooLong, 0) == 0) {
+    throw DatabaseError(kDatabaseErrorNumber, kSource, message, "22001");
+  }
+  throw DatabaseError(kDatabaseErrorNumber, kSource, message, SqlStateOf(extended));
 }
 
 SqliteConnection::Prepared& SqliteConnection::Prepare(const std::string& sql) {

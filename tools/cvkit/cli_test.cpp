@@ -78,7 +78,7 @@ TEST_F(CommandTest, ClearErrorsAndNonZeroStatus) {
     std::string expected;
   };
   const std::string missing = "--db '" + (folder_ / "missing.db").string() + "' ";
-  for (const Case& c : {Case{missing + "codes 1", 2, "create one with `cvkit init`"},
+  for (const Case& c : {Case{missing + "codes 1", 1, "create one with `cvkit init`"},
                         Case{db_ + "codes 777", 2, "no code table 777"},
                         Case{db_ + "code 59 4242", 2, "no value 4242 in code table 59"},
                         Case{db_ + "codes abc", kAnyFailure, "abc"},

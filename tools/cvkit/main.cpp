@@ -44,15 +44,9 @@ std::string DefaultLocation() {
   return fromEnvironment && *fromEnvironment ? fromEnvironment : "cvkit.db";
 }
 
-// Installs the server component on an existing database. A SQLite file must exist: the
-// component would otherwise create an empty one and every answer would be blank.
+// Installs the server component on the database as it stands: nothing is created or changed.
 void OpenDatabase(const std::string& location) {
-  if (server::DialectOfLocation(location) == server::SqlDialect::kSQLite) {
-    std::string path = location.rfind("sqlite:", 0) == 0 ? location.substr(7) : location;
-    if (!std::filesystem::exists(path))
-      throw UsageError{"no database at '" + path + "': create one with `cvkit init`"};
-  }
-  server::Install(location);
+  server::Install(location, server::SchemaPolicy::kRefuse);
 }
 
 std::string ReadPassword(const std::string& userId) {

@@ -1,0 +1,4 @@
+-- From this version on, SQLite refuses a text longer than its column, as PostgreSQL always
+-- has: the schema runner writes the length checks of every table after each step (see
+-- server/schema.h). The step has no statements of its own; applying it gives a database made
+-- before the checks existed its checks.
