@@ -316,8 +316,11 @@ SqliteConnection::SqliteConnection(std::string location, const std::string& path
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   // Connection settings only: opening an existing file never writes to it.
+  // A file that is not a database at all fails here; its statements fail alike, and the
+  // schema check calls it another program's file.
   if (sqlite3_exec(db_, "PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL", nullptr, nullptr,
-                   nullptr) != SQLITE_OK) {
+                   nullptr) != SQLITE_OK &&
+      sqlite3_extended_errcode(db_) != SQLITE_NOTADB) {
     fail("Cannot set up the database file");
   }
   // The journal mode is kept in the file: a new file gets write-ahead logging once, and an

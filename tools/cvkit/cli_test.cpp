@@ -2,112 +2,505 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "cvkit/automation/conversions.h"
+#include "cvkit/automation/text_functions.h"
+#include "server/connection.h"
+#include "server/connection_test_support.h"
+#include "server/schema.h"
+
+namespace cvkit::server {
 namespace {
 
-// The argument parser's own failures have numbers of its own.
-constexpr int kAnyFailure = -2;
+namespace fs = std::filesystem;
+
+constexpr const char* kAdminPassword = "Correct horse 9";
+
+// `text` quoted for the shell.
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 struct Outcome {
   int status = -1;
-  std::string output;  // standard output and standard error together
+  std::string out;  // standard output
+  std::string err;  // standard error
+  std::string all() const { return out + err; }
 };
 
-// Runs the built command with `arguments` (already quoted for the shell).
-Outcome RunCommand(const std::string& arguments) {
+// Runs `shellLine` with "cvkit" meaning the built command, and collects what it writes.
+Outcome RunShell(const std::string& shellLine) {
+  static int counter = 0;
+  const fs::path errFile =
+      fs::temp_directory_path() /
+      ("cvkit-cli-err-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+  const std::string command = "cvkit() { " + std::string(CVKIT_CLI_PATH) + " \"$@\"; }; " +
+                              shellLine + " 2>" + errFile.string();
   Outcome outcome;
-  const std::string command = std::string(CVKIT_CLI_PATH) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
+  FILE* pipe = popen(("bash -c " + ShellQuote(command)).c_str(), "r");
   if (!pipe) return outcome;
   std::array<char, 4096> buffer{};
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-    outcome.output.append(buffer.data(), n);
-  int status = pclose(pipe);
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) outcome.out.append(buffer.data(), n);
+  const int status = pclose(pipe);
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.err = ReadAll(errFile);
+  fs::remove(errFile);
   return outcome;
 }
 
-// One sample database for the whole suite: creating it is the slow part.
-class CommandTest : public ::testing::Test {
+// A fresh database of the test's dialect that the command is pointed at with --db.
+class CommandTest : public ::testing::TestWithParam<SqlDialect> {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = std::filesystem::temp_directory_path() / ("cvkit-cli-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    db_ = "--db '" + (folder_ / "records.db").string() + "' ";
-    Outcome init = RunCommand(db_ + "init --sample --admin admin --password 'Correct horse 9'");
-    ASSERT_EQ(init.status, 0) << init.output;
+  void SetUp() override {
+    database_ = testing::TestDatabase::Create(GetParam());
+    if (!database_) GTEST_SKIP() << "CVKIT_TEST_PG is not set: no PostgreSQL test server";
+    logs_ = fs::temp_directory_path() / testing::RandomName("cvkit-cli-logs-");
   }
-  static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
+  void TearDown() override {
+    database_.reset();
+    std::error_code ignored;
+    fs::remove_all(logs_, ignored);
+  }
 
-  static inline std::filesystem::path folder_;
-  static inline std::string db_;
+  bool IsSQLite() const { return GetParam() == SqlDialect::kSQLite; }
+  const std::string& Location() const { return database_->Location(); }
+  std::shared_ptr<Connection> Db() const { return ThreadConnection(Location()); }
+
+  // Runs cvkit with --db naming the test database and `arguments` (shell words).
+  Outcome Run(const std::string& arguments, const std::string& environment = "") const {
+    return RunShell(environment + " CVKIT_LOG_DIR=" + ShellQuote(logs_.string()) +
+                    " cvkit --db " + ShellQuote(Location()) + " " + arguments);
+  }
+
+  void CreateSample() const {
+    const Outcome init = Run(std::string("init --sample --admin admin --password ") +
+                             ShellQuote(kAdminPassword));
+    ASSERT_EQ(init.status, 0) << init.all();
+    CloseThreadConnections(Location());
+  }
+
+  // The names of the database's tables and views, as its catalogue lists them.
+  std::vector<std::string> Catalogue() const {
+    const QueryResult rows =
+        IsSQLite() ? Db()->Query("SELECT \"type\", \"name\", \"sql\" FROM \"sqlite_master\" ORDER BY 2")
+                   : Db()->Query(
+                         "SELECT \"c\".\"relname\" FROM \"pg_catalog\".\"pg_class\" \"c\" JOIN "
+                         "\"pg_catalog\".\"pg_namespace\" \"n\" ON \"n\".\"oid\" = "
+                         "\"c\".\"relnamespace\" WHERE \"n\".\"nspname\" = ANY "
+                         "(current_schemas(false)) ORDER BY 1");
+    std::vector<std::string> names;
+    for (const auto& row : rows.Rows()) {
+      std::string line;
+      for (const Variant& value : row) line += (value.IsNull() ? "" : CStr(value)) + "|";
+      names.push_back(line);
+    }
+    return names;
+  }
+
+  const fs::path& Logs() const { return logs_; }
+
+ private:
+  std::unique_ptr<testing::TestDatabase> database_;
+  fs::path logs_;
 };
 
-TEST_F(CommandTest, AnswersThroughTheLibrary) {
+// A copy of the shipped schema steps up to `lastVersion` (all when 0) with an optional sample,
+// for CVKIT_SQL_DIR; removed on destruction.
+class SchemaCopy {
+ public:
+  SchemaCopy(SqlDialect dialect, int lastVersion, const std::string& sample = "")
+      : folder_(fs::temp_directory_path() / testing::RandomName("cvkit-sql-")) {
+    fs::create_directories(folder_);
+    for (const auto& step : ListSchemaSteps(SchemaFolder(), dialect)) {
+      if (lastVersion == 0 || step.version <= lastVersion)
+        fs::copy_file(step.file, folder_ / step.file.filename());
+    }
+    if (!sample.empty()) std::ofstream(folder_ / "sample_data.sql") << sample;
+  }
+  ~SchemaCopy() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  std::string Environment() const { return "CVKIT_SQL_DIR=" + ShellQuote(folder_.string()); }
+
+ private:
+  fs::path folder_;
+};
+
+TEST_P(CommandTest, AnswersThroughTheLibrary) {
+  CreateSample();
   struct Case {
     std::string arguments;
     std::string expected;
   };
   for (const Case& c :
-       {Case{"codes 1", "Female"}, Case{"code 59 12", "Hawaii"},
-        Case{"--json code 59 12", "\"Code\": \"HI\""},
-        Case{"code 59 12 --json", "\"Description\": \"Hawaii\""}, Case{"agencies", "PA0143100"},
-        Case{"modules", "Incident"}, Case{"employees", "Badge"}, Case{"offenses", "Description"},
-        Case{"streets", "Name"}, Case{"config default _Global 'Area Code'", "Area Code: "},
-        Case{"config module Incident --json", "\"Active\": \"true\""},
+       {Case{"codes 1", "Female"}, Case{"code 59 12", "Description: Hawaii"},
+        Case{"--json code 59 12", "{\"Table\": 59,\n \"No\": 12,\n \"Code\": \"HI\""},
+        Case{"code 59 12 --json", "\"Active\": true}"},
+        Case{"codes 1 --json", "{\"No\": 1, \"Code\": \"M\", \"Description\": \"Male\", \"Active\": true}"},
+        Case{"agencies", "PA0143100"}, Case{"modules", "Incident"}, Case{"employees", "Badge"},
+        Case{"offenses", "Description"}, Case{"streets --json", "\"Alias\": null"},
+        Case{"config default _Global 'Area Code'", "Area Code: 814"},
+        Case{"config module Incident --json", "\"Active\": true}"},
         Case{"--json config required Incident Incident ReportDate", "{\"required\": false}"},
         Case{"info --json", "\"AgencyORINbr\": \"PA0143100\""},
+        Case{"info --json", "\"AgencyPopulation\": 18342"},
         Case{"info --json", "\"OldAccidentsExist\": false"}, Case{"ucr-codes 1", "Female"},
-        Case{"ucr-codes 320 --json",
-             "\"Description\": \"Strong Arm - Hands, Fist, Feet, Etc.\""}}) {
-    Outcome outcome = RunCommand(db_ + c.arguments);
-    EXPECT_EQ(outcome.status, 0) << c.arguments << "\n" << outcome.output;
-    EXPECT_NE(outcome.output.find(c.expected), std::string::npos) << c.arguments << "\n"
-                                                                  << outcome.output;
+        Case{"ucr-codes 320 --json", "\"Description\": \"Strong Arm - Hands, Fist, Feet, Etc.\""},
+        Case{"init", "already up to date: "}}) {
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.status, 0) << c.arguments << "\n" << outcome.all();
+    EXPECT_NE(outcome.out.find(c.expected), std::string::npos) << c.arguments << "\n"
+                                                               << outcome.all();
+    EXPECT_EQ(outcome.err, "") << c.arguments;
   }
 }
 
-TEST_F(CommandTest, ClearErrorsAndNonZeroStatus) {
+TEST_P(CommandTest, AReadNeverWritesAndRefusesADatabaseItCannotUse) {
+  const std::string refusal = "cvkit: not a cvkit database: create one with `cvkit init`\n";
+  auto expectRefused = [&](const std::string& what) {
+    for (const char* command : {"codes 1", "employees", "info", "config module Incident"}) {
+      const Outcome outcome = Run(command);
+      EXPECT_EQ(outcome.status, 1) << what << ": " << command;
+      EXPECT_EQ(outcome.err, refusal) << what << ": " << command;
+    }
+    EXPECT_EQ(Run("migrate").err, refusal) << what;
+  };
+  if (IsSQLite()) {
+    // An empty file, a text file and another program's database stay byte for byte.
+    const fs::path file = Location();
+    for (const std::string& content : {std::string(), std::string("notes, not a database\n")}) {
+      std::ofstream(file, std::ios::binary) << content;
+      expectRefused(content.empty() ? "an empty file" : "a text file");
+      EXPECT_EQ(ReadAll(file), content);
+    }
+    fs::remove(file);
+    Db()->ExecuteScript("PRAGMA journal_mode=DELETE; CREATE TABLE Theirs (Id INTEGER)");
+    CloseThreadConnections(Location());
+    const std::string before = ReadAll(file);
+    expectRefused("another program's database");
+    EXPECT_EQ(ReadAll(file), before);
+    EXPECT_EQ(fs::directory_iterator(file.parent_path())->path(), file);  // no -wal, -shm
+    const Outcome init = Run("init");
+    EXPECT_EQ(init.status, 1);
+    EXPECT_NE(init.err.find("another program's tables"), std::string::npos) << init.err;
+    EXPECT_EQ(ReadAll(file), before);
+  } else {
+    expectRefused("a fresh PostgreSQL database");
+    EXPECT_EQ(Catalogue(), std::vector<std::string>{});
+  }
+}
+
+TEST_P(CommandTest, AnOlderDatabaseIsMigratedOnRequestAndANewerOneRefused) {
+  {
+    SchemaCopy versionOne(GetParam(), 1);
+    const Outcome init = Run("init", versionOne.Environment());
+    ASSERT_EQ(init.status, 0) << init.all();
+    EXPECT_EQ(init.out.rfind("created: ", 0), 0u) << init.out;
+  }
+  const auto before = Catalogue();
+  const Outcome read = Run("modules");
+  EXPECT_EQ(read.status, 1);
+  EXPECT_EQ(read.err, "cvkit: made by an older cvkit: run `cvkit migrate`\n");
+  EXPECT_EQ(Catalogue(), before);
+
+  const int latest = LatestSchemaVersion(GetParam());
+  const Outcome migrate = Run("migrate");
+  EXPECT_EQ(migrate.status, 0) << migrate.all();
+  EXPECT_NE(migrate.out.find("updated from version 1: "), std::string::npos) << migrate.out;
+  EXPECT_NE(migrate.out.find("  step 2: base_data\n"), std::string::npos) << migrate.out;
+  EXPECT_NE(migrate.out.find("  step " + std::to_string(latest) + ": "), std::string::npos);
+  EXPECT_EQ(Run("modules").status, 0);
+  const Outcome again = Run("migrate --json");
+  EXPECT_NE(again.out.find("\"result\": \"already up to date\""), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("\"steps\": []"), std::string::npos) << again.out;
+
+  Db()->Execute("INSERT INTO SchemaVersion (Version, Name, AppliedAt) VALUES (?, 'future', ?)",
+                {Variant(latest + 5), Variant(Date(47000.0))});
+  CloseThreadConnections(Location());
+  for (const char* command : {"modules", "migrate", "init"}) {
+    const Outcome newer = Run(command);
+    EXPECT_EQ(newer.status, 1) << command;
+    EXPECT_EQ(newer.err, "cvkit: made by a newer cvkit (schema version " +
+                             std::to_string(latest + 5) + "; this cvkit knows up to " +
+                             std::to_string(latest) + ")\n")
+        << command;
+  }
+}
+
+TEST_P(CommandTest, AFailedInitLeavesNothingBehind) {
+  const std::string admin = std::string("--admin admin --password ") + ShellQuote(kAdminPassword);
+  {
+    SchemaCopy broken(GetParam(), 0,
+                      "INSERT INTO Agency (AgencyNo, AgencyId, AgencyName) VALUES (1, 'A', 'A');\n"
+                      "INSERT INTO NoSuchTable (X) VALUES (1);\n");
+    const Outcome init = Run("init --sample " + admin, broken.Environment());
+    EXPECT_EQ(init.status, 1) << init.all();
+    EXPECT_EQ(init.out, "");
+  }
+  for (const std::string& userId : {std::string(31, 'a'), std::string("   "),
+                                    std::string("ad\tmin"), std::string("ad\u202Emin")}) {
+    const Outcome init =
+        Run("init --admin " + ShellQuote(userId) + " --password " + ShellQuote(kAdminPassword));
+    EXPECT_EQ(init.status, 2) << init.all();
+    EXPECT_EQ(init.err.rfind("cvkit: --admin: the user id ", 0), 0u) << init.err;
+    EXPECT_EQ(init.err.find('\t'), std::string::npos);
+    EXPECT_EQ(init.err.find("\u202E"), std::string::npos);
+  }
+  if (IsSQLite()) {
+    EXPECT_FALSE(fs::exists(Location()));
+  } else {
+    EXPECT_EQ(Catalogue(), std::vector<std::string>{});
+  }
+
+  // On a database that holds an administrator, a second one of the same id changes nothing.
+  CreateSample();
+  auto accounts = [&] {
+    const int32_t count = CLng(Db()->Query("SELECT COUNT(*) AS N FROM UserAccount").Value(0, "N"));
+    CloseThreadConnections(Location());
+    return count;
+  };
+  const auto before = Catalogue();
+  const int32_t accountsBefore = accounts();
+  const Outcome again = Run("init " + admin);
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("exists already"), std::string::npos) << again.err;
+  EXPECT_EQ(Catalogue(), before);
+  EXPECT_EQ(accounts(), accountsBefore);
+}
+
+TEST_P(CommandTest, ThePasswordIsCheckedAndNeverShown) {
+  const Outcome shortOne = Run("init --admin admin --password short7!");
+  EXPECT_EQ(shortOne.status, 2);
+  EXPECT_NE(shortOne.err.find("at least 8 characters"), std::string::npos) << shortOne.err;
+  const Outcome mismatch = Run("init --password 'Correct horse 9'");
+  EXPECT_EQ(mismatch.status, 2);
+  EXPECT_EQ(mismatch.err, "cvkit: --password needs --admin\n");
+  // A script gives the password on standard input, or a short one with the escape.
+  const Outcome piped = RunShell("printf '%s\\n' " + ShellQuote(kAdminPassword) +
+                                 " | cvkit --db " + ShellQuote(Location()) + " init --admin admin");
+  EXPECT_EQ(piped.status, 0) << piped.all();
+  const Outcome escape = Run("init --admin tester --password abc --allow-short-password --json");
+  EXPECT_EQ(escape.status, 0) << escape.all();
+  EXPECT_NE(escape.out.find("\"administrator\": \"tester\""), std::string::npos) << escape.out;
+
+  // Nothing the command writes holds the connection string's password: not the location it
+  // names, not --help with the location in $CVKIT_DB, not an error.
+  std::vector<std::string> secrets = {"S3cretPassw0rd"};
+  std::string location = "postgresql://cvkit:S3cretPassw0rd@127.0.0.1:1/records?connect_timeout=3";
+  if (!IsSQLite()) {
+    location = Location();
+    const size_t at = location.find("password=");
+    ASSERT_NE(at, std::string::npos) << "the test server's string has no password";
+    secrets.push_back(location.substr(at + 9, location.find(' ', at) - at - 9));
+  }
+  for (const std::string& arguments :
+       {std::string("info"), std::string("--json init"), std::string("init"), std::string("--verbose codes 1"),
+        std::string("--help"), std::string("codes --help")}) {
+    const Outcome outcome = RunShell("CVKIT_DB=" + ShellQuote(location) + " cvkit " + arguments);
+    for (const std::string& secret : secrets) {
+      EXPECT_EQ(outcome.all().find(secret), std::string::npos) << arguments << "\n" << outcome.all();
+    }
+    if (arguments == "init" && !IsSQLite()) {
+      EXPECT_NE(outcome.out.find("password=***"), std::string::npos) << outcome.out;
+    }
+  }
+}
+
+TEST_P(CommandTest, OutputATerminalAndAScriptCanTrust) {
+  CreateSample();
+  std::string rows =
+      "INSERT INTO CodeTable (TableNo, ValueNo, ValueCode, ValueDesc, ActiveFlag) VALUES "
+      "(7, 1, 'A', ?, TRUE), (7, 2, 'B', ?, FALSE), (7, 3, 'C', ?, TRUE), (7, 4, 'D', ?, TRUE)";
+  Db()->Execute(rows, {Variant("\u6771\u4eac"), Variant("Cafe\u0301s"), Variant("red\x1b[31m\tx\n"),
+                       Variant("\u202Eevil")});
+  Db()->Execute("INSERT INTO CodeTableList (TableNo, TableName) VALUES (7, 'Test')");
+  CloseThreadConnections(Location());
+  const Outcome table = Run("codes 7");
+  EXPECT_EQ(table.status, 0) << table.all();
+  // The widest description shows as 16 columns; "東京" takes 4, "Cafés" 5.
+  auto line = [](const std::string& start, const std::string& description, size_t width,
+                 const std::string& active) {
+    return start + description + std::string(16 - width + 2, ' ') + active + "\n";
+  };
+  EXPECT_EQ(table.out, line("No  Code  ", "Description", 11, "Active") +
+                           "--  ----  " + std::string(16, '-') + "  ------\n" +
+                           line("1   A     ", "\u6771\u4eac", 4, "true") +
+                           line("2   B     ", "Cafe\u0301s", 5, "false") +
+                           line("3   C     ", "red\\x1b[31m\\tx\\n", 16, "true") +
+                           line("4   D     ", "\\u{202e}evil", 12, "true"));
+  const Outcome json = Run("codes 7 --json");
+  EXPECT_NE(json.out.find("\"red\\u001b[31m\\tx\\n\""), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"Active\": false"), std::string::npos) << json.out;
+
+  if (IsSQLite()) {
+    // PostgreSQL stores only valid UTF-8; SQLite keeps any bytes.
+    Db()->Execute("UPDATE CodeTable SET ValueDesc = ? WHERE TableNo = 7 AND ValueNo = 1",
+                  {Variant(std::string("bad \xff\xfe bytes"))});
+    CloseThreadConnections(Location());
+    for (const char* arguments : {"codes 7 --json", "codes 7"}) {
+      const Outcome outcome = Run(arguments);
+      EXPECT_NE(outcome.out.find("bad \uFFFD\uFFFD bytes"), std::string::npos) << outcome.out;
+      for (char32_t c : CodePoints(outcome.out)) {
+        EXPECT_FALSE(c >= 0xDC80 && c <= 0xDCFF);
+      }
+    }
+  }
+}
+
+TEST_P(CommandTest, ExitStatusAndOneLineMessages) {
+  CreateSample();
   struct Case {
     std::string arguments;
     int status;
-    std::string expected;
+    std::string error;  // the whole of standard error
   };
-  const std::string missing = "--db '" + (folder_ / "missing.db").string() + "' ";
-  for (const Case& c : {Case{missing + "codes 1", 1, "create one with `cvkit init`"},
-                        Case{db_ + "codes 777", 2, "no code table 777"},
-                        Case{db_ + "code 59 4242", 2, "no value 4242 in code table 59"},
-                        Case{db_ + "codes abc", kAnyFailure, "abc"},
-                        Case{db_ + "frobnicate", kAnyFailure, "subcommand is required"},
-                        Case{db_ + "init --password x", 2, "--password needs --admin"},
-                        Case{db_ + "ucr-codes 777", 2, "no crime-reporting codes for table 777"}}) {
-    Outcome outcome = RunCommand(c.arguments);
-    if (c.status == kAnyFailure)
-      EXPECT_GT(outcome.status, 0) << c.arguments << "\n" << outcome.output;
-    else
-      EXPECT_EQ(outcome.status, c.status) << c.arguments << "\n" << outcome.output;
-    EXPECT_NE(outcome.output.find(c.expected), std::string::npos) << c.arguments << "\n"
-                                                                  << outcome.output;
+  const std::string longName(300, 'N');
+  for (const Case& c : {
+           Case{"codes 777", 1, "cvkit: no code table 777\n"},
+           Case{"code 59 999", 1, "cvkit: no value 999 in code table 59\n"},
+           Case{"config module Nope", 1, "cvkit: no module 'Nope'\n"},
+           Case{"config default _Global Nope", 1,
+                "cvkit: no default value 'Nope' for module '_Global'\n"},
+           Case{"ucr-codes 777", 1, "cvkit: no crime-reporting codes for table 777\n"},
+           Case{"config module " + longName, 1,
+                "cvkit: no module '" + std::string(40, 'N') + "...'\n"},
+           Case{"code 59 012", 0, ""},
+           Case{"code 59 +12", 0, ""},
+           Case{"code 59 0x3b", 2, "cvkit: value: '0x3b' is not a decimal number\n"},
+           Case{"codes 1e2", 2, "cvkit: table: '1e2' is not a decimal number\n"},
+           Case{"codes ' 1'", 2, "cvkit: table: ' 1' is not a decimal number\n"},
+           Case{"codes 99999", 2, "cvkit: table: '99999' is out of range (-32768 to 32767)\n"},
+           Case{"cods 1", 2, "cvkit: unknown command 'cods' (the nearest is 'codes')\n"},
+           Case{"config modul Incident", 2,
+                "cvkit: unknown command 'config modul' (the nearest is 'config module')\n"},
+           Case{"--nope codes 1", 2, ""},
+           Case{"codes", 2, ""},
+       }) {
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.status, c.status) << c.arguments << "\n" << outcome.all();
+    if (!c.error.empty() || c.status == 0) {
+      EXPECT_EQ(outcome.err, c.error) << c.arguments;
+    } else {
+      EXPECT_EQ(outcome.err.rfind("cvkit: ", 0), 0u) << outcome.err;
+      EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    }
+    if (c.status != 0) {
+      EXPECT_EQ(outcome.out, "") << c.arguments;
+    }
   }
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "missing.db"));
+  EXPECT_NE(Run("code 59 012").out.find("No:          12"), std::string::npos);
+
+  const Outcome version = RunShell("cvkit --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("cvkit ", 0), 0u) << version.out;
+  const Outcome full = Run("codes 1 >/dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "cvkit: cannot write the output: No space left on device\n");
+  // The reader has closed the pipe before the command writes.
+  const Outcome closed = Run("offenses | (exec 0<&-; sleep 1); exit ${PIPESTATUS[0]}");
+  EXPECT_NE(closed.status, 0);
 }
 
-TEST_F(CommandTest, AnAdministratorAccountCannotBeCreatedTwice) {
-  Outcome again = RunCommand(db_ + "init --admin admin --password 'Another one 7'");
-  EXPECT_NE(again.status, 0) << again.output;
+TEST_P(CommandTest, ALibraryErrorPointsToTheLogThatHoldsIt) {
+  CreateSample();
+  Db()->Execute("DROP TABLE Personnel");
+  CloseThreadConnections(Location());
+  const Outcome plain = Run("employees");
+  EXPECT_EQ(plain.status, 1);
+  const std::string log = (Logs() / "CVCOMLog.log").string();
+  EXPECT_EQ(std::count(plain.err.begin(), plain.err.end(), '\n'), 1) << plain.err;
+  EXPECT_NE(plain.err.find("(details in " + log + ")"), std::string::npos) << plain.err;
+  EXPECT_EQ(plain.err.find("0x"), std::string::npos) << plain.err;
+  EXPECT_EQ(plain.err.find("CVKit"), std::string::npos) << plain.err;
+  EXPECT_NE(ReadAll(log).find("Procedure: GetPersonnel"), std::string::npos);
+  const Outcome verbose = Run("employees --verbose");
+  EXPECT_NE(verbose.err.find("[error 0x"), std::string::npos) << verbose.err;
 }
 
-TEST_F(CommandTest, EveryCommandHasHelp) {
-  for (const char* command : {"init", "codes", "code", "employees", "offenses", "agencies",
-                              "streets", "modules", "config", "config default", "ucr-codes"}) {
-    Outcome outcome = RunCommand(std::string(command) + " --help");
+TEST_P(CommandTest, AReadOnlyDatabaseServesReads) {
+  if (!IsSQLite()) GTEST_SKIP() << "file permissions are SQLite's";
+  CreateSample();
+  const fs::path folder = fs::path(Location()).parent_path();
+  fs::permissions(Location(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  // The superuser may write anything: the command then runs as an ordinary user.
+  const std::string as = ::geteuid() == 0 ? "runuser -u nobody -- " : "";
+  const std::string cvkit = as + CVKIT_CLI_PATH + std::string(" --db ") + ShellQuote(Location());
+  const std::string logs = "CVKIT_LOG_DIR=" + ShellQuote((fs::temp_directory_path() / "cvkit-cli-ro-logs").string());
+  const Outcome read = RunShell(logs + " " + cvkit + " codes 59 --json");
+  EXPECT_EQ(read.status, 0) << read.all();
+  EXPECT_NE(read.out.find("Hawaii"), std::string::npos);
+  const Outcome write = RunShell(logs + " " + cvkit + " init --admin other --password " +
+                                 ShellQuote(kAdminPassword));
+  EXPECT_EQ(write.status, 1);
+  EXPECT_NE(write.err.find("is read-only: writing needs write access"), std::string::npos)
+      << write.err;
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+  fs::permissions(Location(), fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST_P(CommandTest, TheDatabaseIsNamedInEveryForm) {
+  if (!IsSQLite()) GTEST_SKIP() << "the forms of a file path";
+  // A file whose name reads like a keyword string is a file.
+  const fs::path folder = fs::path(Location()).parent_path();
+  const std::string named = (folder / "host=db dbname=records").string();
+  // A new file needs the prefix; once it exists, the bare name is the file.
+  EXPECT_EQ(RunShell("cd " + ShellQuote(folder.string()) +
+                     " && cvkit --db 'sqlite:host=db dbname=records' init --json")
+                .status,
+            0);
+  EXPECT_TRUE(fs::exists(named));
+  const Outcome read = RunShell("cd " + ShellQuote(folder.string()) +
+                                " && cvkit --db 'host=db dbname=records' modules");
+  EXPECT_EQ(read.status, 0) << read.all();
+  const Outcome prefixed = RunShell("cvkit --db " + ShellQuote("sqlite:" + named) + " modules");
+  EXPECT_EQ(prefixed.status, 0) << prefixed.all();
+  const Outcome folderAsDb = RunShell("cvkit --db " + ShellQuote(folder.string()) + " modules");
+  EXPECT_EQ(folderAsDb.status, 1);
+  EXPECT_NE(folderAsDb.err.find("is a folder, not a database file"), std::string::npos)
+      << folderAsDb.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, CommandTest, testing::AllDialects(), testing::DialectTestName);
+
+TEST(CommandHelpTest, EveryCommandHasHelpAndTheReadmeListsThemAll) {
+  const Outcome top = RunShell("cvkit --help");
+  EXPECT_EQ(top.status, 0);
+  EXPECT_NE(top.out.find("Exit status: 0 success, 1 failure"), std::string::npos);
+  const std::string readme =
+      ReadAll(fs::path(__FILE__).parent_path().parent_path().parent_path() / "README.md");
+  for (const char* command :
+       {"init", "migrate", "codes", "code", "employees", "offenses", "agencies", "streets",
+        "modules", "config activated", "config required", "config default", "config option",
+        "config module", "ucr-codes", "info"}) {
+    const Outcome outcome = RunShell(std::string("cvkit ") + command + " --help");
     EXPECT_EQ(outcome.status, 0) << command;
-    EXPECT_NE(outcome.output.find("Usage"), std::string::npos) << command;
+    EXPECT_NE(outcome.out.find("Usage"), std::string::npos) << command;
+    EXPECT_NE(readme.find(std::string("cvkit ") + command), std::string::npos)
+        << "README.md does not show `cvkit " << command << "`";
+  }
+  for (const char* option : {"--db", "--json", "--verbose", "--version", "--sample", "--admin",
+                             "--password", "--allow-short-password"}) {
+    EXPECT_NE(readme.find(option), std::string::npos) << "README.md does not show " << option;
   }
 }
 
 }  // namespace
+}  // namespace cvkit::server

@@ -1,25 +1,41 @@
 // cvkit: a command-line host of the library for administrators and for a first look. It
 // creates databases and answers questions through the library's own classes, over the
 // reference server component.
+//
+// A careful administrator's tool: only init and migrate write to a database; every other
+// command opens it as it stands. Exit status 0 is success, 1 a failure at run time (including
+// a lookup that finds nothing), 2 a command line that is wrong. Errors are one line on
+// standard error; --verbose adds the error number and source.
 
 #include <termios.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "cvkit/automation/conversions.h"
 #include "cvkit/automation/dictionary.h"
 #include "cvkit/automation/error.h"
+#include "cvkit/automation/text_functions.h"
 #include "cvkit/common/cv_common.h"
 #include "cvkit/common/cv_system_info.h"
+#include "cvkit/core/cv_message_code.h"
+#include "cvkit/core/library_state.h"
 #include "cvkit/core/singletons.h"
+#include "cvkit/external/component_registry.h"
+#include "cvkit/external/configuration_service.h"
+#include "cvkit/external/file_error_log.h"
 #include "cvkit/reference/cv_agencies_cache.h"
 #include "cvkit/reference/cv_employees_cache.h"
 #include "cvkit/reference/cv_modules_cache.h"
@@ -27,21 +43,55 @@
 #include "cvkit/reference/cv_streets_cache.h"
 #include "cvkit/reference/cv_tables_cache.h"
 #include "cvkit/xml/xml_document.h"
+#include "server/account_component.h"
+#include "server/configuration_component.h"
 #include "server/connection.h"
+#include "server/schema.h"
 #include "server/server_component.h"
 #include "tools/cvkit/output.h"
 
 namespace cvkit::cli {
 namespace {
 
-// A failure the user can mend: reported as one line, with exit status 2.
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr size_t kShortestPassword = 8;
+
+// A command line the user must correct: exit status 2.
 struct UsageError {
   std::string message;
 };
 
+// A lookup that found nothing, or input refused at run time: exit status 1.
+struct Failure {
+  std::string message;
+};
+
+std::string Quoted(const std::string& argument) { return "'" + Shortened(argument) + "'"; }
+
 std::string DefaultLocation() {
   const char* fromEnvironment = std::getenv("CVKIT_DB");
   return fromEnvironment && *fromEnvironment ? fromEnvironment : "cvkit.db";
+}
+
+// `text` as a decimal number of type T; `name` names the argument in the message. "012" is
+// 12; hexadecimal, exponents, blanks and fractions are refused.
+template <typename T>
+T Decimal(const std::string& text, const std::string& name) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  T value{};
+  const auto [end, error] = std::from_chars(first, last, value, 10);
+  if (error == std::errc::result_out_of_range) {
+    throw UsageError{name + ": " + Quoted(text) + " is out of range (" +
+                     std::to_string(std::numeric_limits<T>::min()) + " to " +
+                     std::to_string(std::numeric_limits<T>::max()) + ")"};
+  }
+  if (first == last || error != std::errc() || end != last || (first != text.data() && *first == '-')) {
+    throw UsageError{name + ": " + Quoted(text) + " is not a decimal number"};
+  }
+  return value;
 }
 
 // Installs the server component on the database as it stands: nothing is created or changed.
@@ -49,170 +99,364 @@ void OpenDatabase(const std::string& location) {
   server::Install(location, server::SchemaPolicy::kRefuse);
 }
 
+// One line typed at the terminal without echo; nullopt at the end of input.
+std::optional<std::string> ReadSilently(const std::string& prompt) {
+  std::cerr << prompt << std::flush;
+  termios saved{};
+  tcgetattr(STDIN_FILENO, &saved);
+  termios silent = saved;
+  silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+  std::string line;
+  const bool read = static_cast<bool>(std::getline(std::cin, line));
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  std::cerr << "\n";
+  if (!read) return std::nullopt;
+  return line;
+}
+
+// The administrator's password: typed twice at a terminal, or one line of standard input.
 std::string ReadPassword(const std::string& userId) {
-  std::string password;
-  if (isatty(STDIN_FILENO)) {
-    std::cerr << "Password for " << userId << ": " << std::flush;
-    termios saved{};
-    tcgetattr(STDIN_FILENO, &saved);
-    termios silent = saved;
-    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-    std::getline(std::cin, password);
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    std::cerr << "\n";
-  } else {
-    std::getline(std::cin, password);
+  if (!isatty(STDIN_FILENO)) {
+    std::string password;
+    if (!std::getline(std::cin, password)) throw UsageError{"no password on standard input"};
+    return password;
   }
+  const auto password = ReadSilently("Password for " + TerminalText(userId) + ": ");
+  if (!password) throw UsageError{"no password given"};
+  const auto again = ReadSilently("The same password again: ");
+  if (!again || *again != *password) throw UsageError{"the two passwords differ"};
+  return *password;
+}
+
+void CheckPassword(const std::string& password, bool allowShort) {
   if (password.empty()) throw UsageError{"the administrator's password may not be empty"};
-  return password;
+  if (!allowShort && static_cast<size_t>(Len(password)) < kShortestPassword) {
+    throw UsageError{"the administrator's password needs at least " +
+                     std::to_string(kShortestPassword) +
+                     " characters (--allow-short-password accepts a shorter one, for test "
+                     "scripts only)"};
+  }
 }
 
-// The text of field `name` of a list row ("" when the row has no such field).
-std::string Field(const XmlNodePtr& row, const std::string& name) {
-  XmlNodePtr field = row->SelectSingleNode(name);
-  return field ? field->Text() : "";
+// How a field of a list document is shown.
+enum class FieldKind { kText, kNumber, kBoolean };
+
+struct Field {
+  std::string heading;
+  std::string element;
+  FieldKind kind = FieldKind::kText;
+};
+
+Cell NumberOrNull(const std::string& text) {
+  return text.empty() ? Cell::Null() : Cell::Number(text);
 }
 
-// The rows of a list document, with the given fields under the given headings.
-std::vector<Row> Rows(const XmlDocumentPtr& document,
-                      const std::vector<std::pair<std::string, std::string>>& fields) {
+Cell BooleanOrNull(const std::string& text) {
+  const std::string lower = [&] {
+    std::string l = text;
+    for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return l;
+  }();
+  if (lower == "true" || lower == "1" || lower == "-1") return Cell::Boolean(true);
+  if (lower == "false" || lower == "0") return Cell::Boolean(false);
+  return text.empty() ? Cell::Null() : Cell::Text(text);
+}
+
+Cell TextOrNull(const Variant& value) { return value.IsNull() ? Cell::Null() : Cell::Text(CStr(value)); }
+
+// The rows of a list document, with the given fields under the given headings. A missing
+// field, or one marked type="Null", is null.
+std::vector<Row> Rows(const XmlDocumentPtr& document, const std::vector<Field>& fields) {
   std::vector<Row> rows;
   XmlNodePtr root = document ? document->DocumentElement() : nullptr;
   if (!root) return rows;
   for (const XmlNodePtr& node : root->ChildNodes()) {
     if (node->NodeType() != 1) continue;
     Row row;
-    for (const auto& [heading, field] : fields) row.emplace_back(heading, Field(node, field));
+    for (const Field& field : fields) {
+      XmlNodePtr element = node->SelectSingleNode(field.element);
+      if (!element || (!element->GetAttribute("type").IsNull() &&
+                       CStr(element->GetAttribute("type")) == "Null")) {
+        row.emplace_back(field.heading, Cell::Null());
+        continue;
+      }
+      const std::string text = element->Text();
+      switch (field.kind) {
+        case FieldKind::kText:
+          row.emplace_back(field.heading, Cell::Text(text));
+          break;
+        case FieldKind::kNumber:
+          row.emplace_back(field.heading, NumberOrNull(text));
+          break;
+        case FieldKind::kBoolean:
+          row.emplace_back(field.heading, BooleanOrNull(text));
+          break;
+      }
+    }
     rows.push_back(std::move(row));
   }
   return rows;
 }
 
-std::string YesNo(bool value) { return value ? "true" : "false"; }
+// The edit distance between two names, for naming the nearest command.
+size_t Distance(const std::string& a, const std::string& b) {
+  std::vector<size_t> previous(b.size() + 1), current(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) previous[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    current[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      current[j] = std::min({previous[j] + 1, current[j - 1] + 1,
+                             previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+    }
+    std::swap(previous, current);
+  }
+  return previous[b.size()];
+}
 
-// One answer of `cvkit info`: JSON shows a bare value (true/false, a number) without quotes.
-struct Fact {
-  std::string name;
-  std::string value;
-  bool bare = false;
-};
+// "unknown command 'cods' (the nearest is 'codes')" when the command line names a command
+// `app` does not have; nullopt otherwise. The options that take a value are skipped with it.
+std::optional<std::string> UnknownCommand(CLI::App& app, const std::vector<std::string>& args) {
+  CLI::App* level = &app;
+  std::string path;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--db" || arg == "--admin" || arg == "--password") {
+      ++i;
+      continue;
+    }
+    if (arg.rfind("-", 0) == 0) continue;
+    if (level->get_subcommands({}).empty()) return std::nullopt;
+    CLI::App* next = nullptr;
+    std::string nearest;
+    size_t best = std::numeric_limits<size_t>::max();
+    for (CLI::App* sub : level->get_subcommands({})) {
+      if (sub->get_name() == arg) next = sub;
+      const size_t distance = Distance(arg, sub->get_name());
+      if (distance < best) {
+        best = distance;
+        nearest = sub->get_name();
+      }
+    }
+    if (!next) {
+      return "unknown command " + Quoted(path + arg) + " (the nearest is '" + path + nearest +
+             "')";
+    }
+    path += arg + " ";
+    level = next;
+  }
+  return std::nullopt;
+}
 
-// Writes the facts as aligned "name: value" lines, or as one JSON object.
-void WriteFacts(std::ostream& out, const std::vector<Fact>& facts, bool json) {
+// One plain line of `text`: its lines joined, control characters escaped.
+std::string OneLine(const std::string& text) {
+  std::string joined;
+  for (char c : text) {
+    if (c == '\n' || c == '\r' || c == '\t') {
+      if (!joined.empty() && joined.back() != ' ') joined += ' ';
+    } else {
+      joined += c;
+    }
+  }
+  while (!joined.empty() && joined.back() == ' ') joined.pop_back();
+  return TerminalText(joined);
+}
+
+std::string Hex(int32_t number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<uint32_t>(number));
+  return text;
+}
+
+// What init and migrate report: "created", "already up to date", "updated from version N".
+void WriteSchemaChange(std::ostream& out, const std::string& location,
+                       const server::SchemaChange& change, bool json,
+                       const std::string& administrator, bool listSteps) {
+  const std::string shown = server::DisplayLocation(location);
+  const std::string result =
+      change.fromVersion == 0 && !change.appliedSteps.empty() ? "created"
+      : change.appliedSteps.empty() ? "already up to date"
+                                    : "updated from version " + std::to_string(change.fromVersion);
+  std::vector<std::string> steps;
+  for (int step : change.appliedSteps) steps.push_back(std::to_string(step));
   if (json) {
-    out << "{";
-    for (size_t i = 0; i < facts.size(); ++i)
-      out << (i ? ",\n " : "") << JsonString(facts[i].name) << ": "
-          << (facts[i].bare ? facts[i].value : JsonString(facts[i].value));
-    out << "}\n";
+    WriteObject(out,
+                {{"result", Cell::Text(result)},
+                 {"database", Cell::Text(shown)},
+                 {"fromVersion", Cell::Number(std::to_string(change.fromVersion))},
+                 {"toVersion", Cell::Number(std::to_string(change.toVersion))},
+                 {"steps", Cell::NumberList(steps)},
+                 {"administrator", administrator.empty() ? Cell::Null() : Cell::Text(administrator)}},
+                true);
     return;
   }
-  size_t width = 0;
-  for (const Fact& fact : facts) width = std::max(width, fact.name.size());
-  for (const Fact& fact : facts) {
-    out << fact.name << ":";
-    if (!fact.value.empty()) out << std::string(width - fact.name.size() + 1, ' ') << fact.value;
-    out << "\n";
+  out << result << ": " << TerminalText(shown) << "\n";
+  if (listSteps && !change.appliedSteps.empty()) {
+    const auto all =
+        server::ListSchemaSteps(server::SchemaFolder(), server::DialectOfLocation(location));
+    for (int version : change.appliedSteps) {
+      std::string name;
+      for (const auto& step : all)
+        if (step.version == version) name = step.name;
+      out << "  step " << version << ": " << TerminalText(name) << "\n";
+    }
+  }
+  if (!administrator.empty()) out << "administrator: " << TerminalText(administrator) << "\n";
+}
+
+// The server component's configuration, for the questions the library's interface has no
+// "not set" answer to.
+server::ConfigurationComponent& Configuration() {
+  auto* configuration = dynamic_cast<server::ConfigurationComponent*>(&ThreadConfigurationService());
+  if (!configuration) throw Failure{"the configuration service is not the server component's"};
+  return *configuration;
+}
+
+// Writes `text` to standard output and flushes it; throws Failure when that fails (a full
+// disk, a closed pipe).
+void WriteOutput(const std::string& text) {
+  std::cout.flush();
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+                       std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout;
+  if (!written) {
+    const int error = errno;
+    throw Failure{std::string("cannot write the output: ") +
+                  (error ? std::strerror(error) : "write error")};
   }
 }
 
 }  // namespace
 
 int Run(int argc, char** argv) {
-  CLI::App app{"cvkit: create a records database and ask the library about its reference data"};
+  CLI::App app{"cvkit: create a records database and ask the library about its reference data",
+               "cvkit"};
+  // The command's output, written at the end so that a failure to write it is reported.
+  std::ostringstream out;
   app.require_subcommand(1);
-  app.fallthrough();  // --db and --json may also follow the command
+  app.fallthrough();  // --db, --json and --verbose may also follow the command
+  app.set_version_flag("--version", "cvkit " + server::ComponentVersion(),
+                       "Print the version and exit");
+  app.footer(
+      "The database (--db, else $CVKIT_DB, else ./cvkit.db) is a SQLite file path (an existing "
+      "path is always a file), sqlite:PATH, a postgresql:// URL or a libpq keyword string "
+      "(host=... dbname=...). Only init and migrate change a database.\n"
+      "Exit status: 0 success, 1 failure (including a lookup that finds nothing), 2 usage "
+      "error (unknown command, bad argument).\n");
   std::string location = DefaultLocation();
   bool json = false;
+  bool verbose = false;
   app.add_option("--db", location,
-                 "Database: a SQLite file path, or a PostgreSQL connection string "
-                 "(postgresql://...); default $CVKIT_DB or ./cvkit.db")
-      ->capture_default_str();
-  app.add_flag("--json", json, "Write JSON for scripts");
+                 "Database: a SQLite file path, sqlite:PATH, a postgresql:// URL or a keyword "
+                 "string; default $CVKIT_DB when set, else ./cvkit.db");
+  app.add_flag("--json", json, "Write JSON for scripts (valid UTF-8; numbers, true/false, null)");
+  app.add_flag("--verbose", verbose, "Say more about an error (its number and source)");
 
   std::function<void()> action;
 
-  // init
-  auto* init = app.add_subcommand("init", "Create a database (or bring one up to date)");
+  // init and migrate: the only commands that write
+  auto* init =
+      app.add_subcommand("init", "Create a database, or bring a cvkit database up to date");
   bool sample = false;
+  bool allowShortPassword = false;
   std::string adminUser, adminPassword;
   init->add_flag("--sample", sample, "Load the sample reference data");
   init->add_option("--admin", adminUser, "Create this administrator account");
   init->add_option("--password", adminPassword,
-                   "The administrator's password (asked for when omitted)");
+                   "The administrator's password (asked for twice when omitted)");
+  init->add_flag("--allow-short-password", allowShortPassword,
+                 "Accept a password shorter than 8 characters (for test scripts only)");
   init->callback([&] {
     action = [&] {
       std::optional<server::Administrator> admin;
-      if (!adminUser.empty())
-        admin = server::Administrator{
-            adminUser, adminPassword.empty() ? ReadPassword(adminUser) : adminPassword};
-      else if (!adminPassword.empty())
+      if (init->count("--admin")) {
+        try {
+          server::AccountComponent::CheckUserId(adminUser);
+        } catch (const Error& e) {
+          throw UsageError{"--admin: " + e.Description()};
+        }
+        const std::string password =
+            init->count("--password") ? adminPassword : ReadPassword(adminUser);
+        CheckPassword(password, allowShortPassword);
+        admin = server::Administrator{adminUser, password};
+      } else if (init->count("--password")) {
         throw UsageError{"--password needs --admin"};
-      server::CreateDatabase(location, sample, admin);
-      WriteValue(std::cout, "created", location, json);
+      }
+      const server::SchemaChange change = server::CreateDatabase(location, sample, admin);
+      WriteSchemaChange(out, location, change, json, admin ? admin->userId : "", false);
+    };
+  });
+
+  auto* migrate = app.add_subcommand(
+      "migrate", "Bring a database made by an older cvkit up to date, and list the steps run");
+  migrate->callback([&] {
+    action = [&] {
+      WriteSchemaChange(out, location, server::MigrateDatabase(location), json, "", true);
     };
   });
 
   // code tables
+  std::string tableText, valueText;
   auto* codes = app.add_subcommand("codes", "List a code table");
-  int16_t tableNo = 0;
-  codes->add_option("table", tableNo, "Code table number (1 sex, 2 race, 59 state, ...)")
+  codes->add_option("table", tableText, "Code table number (1 sex, 2 race, 59 state, ...)")
       ->required();
   codes->callback([&] {
     action = [&] {
+      const int16_t tableNo = Decimal<int16_t>(tableText, "table");
       OpenDatabase(location);
-      auto rows = Rows(ThreadTablesCache()->GetTable(tableNo), {{"No", "ValueNo"},
-                                                                {"Code", "ValueCode"},
-                                                                {"Description", "ValueDesc"},
-                                                                {"Active", "ActiveFlag"}});
-      if (rows.empty()) throw UsageError{"no code table " + std::to_string(tableNo)};
-      WriteRows(std::cout, rows, json);
+      auto rows = Rows(ThreadTablesCache()->GetTable(tableNo),
+                       {{"No", "ValueNo", FieldKind::kNumber},
+                        {"Code", "ValueCode"},
+                        {"Description", "ValueDesc"},
+                        {"Active", "ActiveFlag", FieldKind::kBoolean}});
+      if (rows.empty()) throw Failure{"no code table " + std::to_string(tableNo)};
+      WriteRows(out, rows, json);
     };
   });
 
   auto* code = app.add_subcommand("code", "Show one code of a code table");
-  int32_t valueNo = 0;
-  code->add_option("table", tableNo, "Code table number")->required();
-  code->add_option("value", valueNo, "Value number within the table")->required();
+  code->add_option("table", tableText, "Code table number")->required();
+  code->add_option("value", valueText, "Value number within the table")->required();
   code->callback([&] {
     action = [&] {
+      const int16_t tableNo = Decimal<int16_t>(tableText, "table");
+      const int32_t valueNo = Decimal<int32_t>(valueText, "value");
       OpenDatabase(location);
       auto tables = ThreadTablesCache();
       Variant no(valueNo);
       Variant codeText = tables->GetCode(tableNo, no);
-      if (codeText.IsNull())
-        throw UsageError{"no value " + std::to_string(valueNo) + " in code table " +
-                         std::to_string(tableNo)};
-      Variant desc = tables->GetDesc(tableNo, no);
-      Variant std = tables->GetStdValue(tableNo, no);
-      WriteRows(std::cout,
-                {Row{{"Table", std::to_string(tableNo)},
-                     {"No", std::to_string(valueNo)},
-                     {"Code", CStr(codeText)},
-                     {"Description", desc.IsNull() ? "" : CStr(desc)},
-                     {"StdValue", std.IsNull() ? "" : CStr(std)},
-                     {"Active", YesNo(tables->CodeIsActive(tableNo, no))}}},
-                json);
+      if (codeText.IsNull()) {
+        throw Failure{"no value " + std::to_string(valueNo) + " in code table " +
+                      std::to_string(tableNo)};
+      }
+      WriteObject(out,
+                  {{"Table", Cell::Number(std::to_string(tableNo))},
+                   {"No", Cell::Number(std::to_string(valueNo))},
+                   {"Code", Cell::Text(CStr(codeText))},
+                   {"Description", TextOrNull(tables->GetDesc(tableNo, no))},
+                   {"StdValue", TextOrNull(tables->GetStdValue(tableNo, no))},
+                   {"Active", Cell::Boolean(tables->CodeIsActive(tableNo, no))}},
+                  json);
     };
   });
 
   // the crime-reporting code lists the library carries itself
   auto* ucrCodes = app.add_subcommand("ucr-codes", "List a crime-reporting code list");
-  int32_t ucrTableNo = 0;
-  ucrCodes->add_option("table", ucrTableNo, "Code table number (1 sex, 320 force used, ...)")
+  ucrCodes->add_option("table", tableText, "Code table number (1 sex, 320 force used, ...)")
       ->required();
   ucrCodes->callback([&] {
     action = [&] {
+      const int32_t ucrTableNo = Decimal<int32_t>(tableText, "table");
       // The campus site types show only where the configuration turns Clery reporting on.
       OpenDatabase(location);
       const auto list = cvCommon::Global()->GetUCRCodeList(static_cast<cvTableNumbers>(ucrTableNo));
       std::vector<Row> rows;
       for (const Dictionary::Entry& entry : *list)
-        rows.push_back({{"Code", CStr(entry.key)}, {"Description", CStr(entry.item)}});
+        rows.push_back({{"Code", Cell::Text(CStr(entry.key))},
+                        {"Description", Cell::Text(CStr(entry.item))}});
       if (rows.empty())
-        throw UsageError{"no crime-reporting codes for table " + std::to_string(ucrTableNo)};
-      WriteRows(std::cout, rows, json);
+        throw Failure{"no crime-reporting codes for table " + std::to_string(ucrTableNo)};
+      WriteRows(out, rows, json);
     };
   });
 
@@ -221,43 +465,48 @@ int Run(int argc, char** argv) {
     const char* name;
     const char* help;
     std::function<XmlDocumentPtr()> fetch;
-    std::vector<std::pair<std::string, std::string>> fields;
+    std::vector<Field> fields;
   };
   const std::vector<ListCommand> lists = {
       {"employees",
        "List the personnel",
        [] { return ThreadEmployeesCache()->GetList(); },
-       {{"No", "OfficerNo"},
+       {{"No", "OfficerNo", FieldKind::kNumber},
         {"Id", "OfficerId"},
         {"Name", "Name"},
         {"Badge", "BadgeNo"},
-        {"Active", "ActiveFlag"}}},
+        {"Active", "ActiveFlag", FieldKind::kBoolean}}},
       {"offenses",
        "List the offenses",
        [] { return ThreadOffensesCache()->GetList(); },
-       {{"No", "OffenseNo"},
+       {{"No", "OffenseNo", FieldKind::kNumber},
         {"Id", "OffenseId"},
         {"Description", "Description"},
         {"IBR", "IBRCode"}}},
       {"agencies",
        "List the agencies",
        [] { return ThreadAgenciesCache()->GetList(); },
-       {{"No", "AgencyNo"}, {"ORI", "ORINbr"}, {"Name", "AgencyName"}, {"City", "City"}}},
+       {{"No", "AgencyNo", FieldKind::kNumber},
+        {"ORI", "ORINbr"},
+        {"Name", "AgencyName"},
+        {"City", "City"}}},
       {"streets",
        "List the streets",
        [] { return ThreadStreetsCache()->GetList(); },
-       {{"No", "StreetNo"}, {"Name", "StreetName"}, {"Alias", "StreetAliasNo"}}},
+       {{"No", "StreetNo", FieldKind::kNumber},
+        {"Name", "StreetName"},
+        {"Alias", "StreetAliasNo", FieldKind::kNumber}}},
       {"modules",
        "List the modules",
        [] { return ThreadModulesCache()->GetList(); },
-       {{"No", "ModuleNo"}, {"Key", "ModuleKey"}, {"Name", "ModuleName"}}},
+       {{"No", "ModuleNo", FieldKind::kNumber}, {"Key", "ModuleKey"}, {"Name", "ModuleName"}}},
   };
   for (const ListCommand& list : lists) {
     auto* command = app.add_subcommand(list.name, list.help);
     command->callback([&, &list = list] {
       action = [&] {
         OpenDatabase(location);
-        WriteRows(std::cout, Rows(list.fetch(), list.fields), json);
+        WriteRows(out, Rows(list.fetch(), list.fields), json);
       };
     });
   }
@@ -280,15 +529,18 @@ int Run(int argc, char** argv) {
   activated->callback([&] {
     action = [&] {
       OpenDatabase(location);
-      WriteValue(std::cout, "activated", YesNo(info()->FieldIsActivated(moduleKey, table, field)),
-                 json, true);
+      WriteObject(out,
+                  {{"activated", Cell::Boolean(info()->FieldIsActivated(moduleKey, table, field))}},
+                  json);
     };
   });
   required->callback([&] {
     action = [&] {
       OpenDatabase(location);
-      WriteValue(std::cout, "required",
-                 YesNo(info()->FieldIsRequired(moduleKey, table, field, subModule)), json, true);
+      WriteObject(
+          out,
+          {{"required", Cell::Boolean(info()->FieldIsRequired(moduleKey, table, field, subModule))}},
+          json);
     };
   });
 
@@ -299,7 +551,12 @@ int Run(int argc, char** argv) {
   defaultValue->callback([&] {
     action = [&] {
       OpenDatabase(location);
-      WriteValue(std::cout, attribute, info()->GetDefaultValue(moduleKey, attribute), json);
+      if (!Configuration().HasDefaultValue(moduleKey, attribute)) {
+        throw Failure{"no default value " + Quoted(attribute) + " for module " +
+                      Quoted(moduleKey)};
+      }
+      WriteObject(out,
+                  {{attribute, Cell::Text(info()->GetDefaultValue(moduleKey, attribute))}}, json);
     };
   });
 
@@ -309,7 +566,8 @@ int Run(int argc, char** argv) {
   moduleOption->callback([&] {
     action = [&] {
       OpenDatabase(location);
-      WriteValue(std::cout, option, YesNo(info()->ModuleOptionOn(moduleKey, option)), json, true);
+      WriteObject(out, {{option, Cell::Boolean(info()->ModuleOptionOn(moduleKey, option))}},
+                  json);
     };
   });
 
@@ -319,13 +577,13 @@ int Run(int argc, char** argv) {
   moduleCommand->callback([&] {
     action = [&] {
       OpenDatabase(location);
+      if (!Configuration().HasModule(moduleKey)) throw Failure{"no module " + Quoted(moduleKey)};
       auto systemInfo = info();
-      const bool active = systemInfo->ModuleIsActive(moduleKey);
-      WriteRows(std::cout,
-                {Row{{"Key", moduleKey},
-                     {"Name", systemInfo->GetModuleName(moduleKey)},
-                     {"Active", YesNo(active)}}},
-                json);
+      WriteObject(out,
+                  {{"Key", Cell::Text(moduleKey)},
+                   {"Name", Cell::Text(systemInfo->GetModuleName(moduleKey))},
+                   {"Active", Cell::Boolean(systemInfo->ModuleIsActive(moduleKey))}},
+                  json);
     };
   });
 
@@ -336,50 +594,71 @@ int Run(int argc, char** argv) {
     action = [&] {
       OpenDatabase(location);
       auto si = info();
-      WriteFacts(std::cout,
-                 {{"AgencyNo", std::to_string(si->AgencyNo()), true},
-                  {"AgencyORINbr", si->AgencyORINbr()},
-                  {"AgencyName", si->AgencyName()},
-                  {"AgencyAddress", si->AgencyAddress()},
-                  {"AgencyAddress2", si->AgencyAddress2()},
-                  {"AgencyCity", si->AgencyCity()},
-                  {"AgencyState", si->AgencyState()},
-                  {"AgencyStateName", si->AgencyStateName()},
-                  {"AgencyZip", si->AgencyZip()},
-                  {"AgencyPhone", si->AgencyPhone()},
-                  {"AgencyCounty", si->AgencyCounty()},
-                  {"AgencyJurisdiction", si->AgencyJurisdiction()},
-                  {"AgencyPopulation", si->AgencyPopulation()},
-                  {"Version", si->Version()},
-                  {"ServerVersion", si->ServerVersion()},
-                  {"ProductVersion", si->ProductVersion()},
-                  {"IsDevBuild", YesNo(si->IsDevBuild()), true},
-                  {"Use24HourTime", YesNo(si->Use24HourTime()), true},
-                  {"OldAccidentsExist", YesNo(si->OldAccidentsExist()), true},
-                  {"MaximumCommentLength", CStr(si->MaximumCommentLength()), true},
-                  {"CustomReportFilesPath", si->CustomReportFilesPath()}},
-                 json);
+      WriteObject(out,
+                  {{"AgencyNo", Cell::Number(std::to_string(si->AgencyNo()))},
+                   {"AgencyORINbr", Cell::Text(si->AgencyORINbr())},
+                   {"AgencyName", Cell::Text(si->AgencyName())},
+                   {"AgencyAddress", Cell::Text(si->AgencyAddress())},
+                   {"AgencyAddress2", Cell::Text(si->AgencyAddress2())},
+                   {"AgencyCity", Cell::Text(si->AgencyCity())},
+                   {"AgencyState", Cell::Text(si->AgencyState())},
+                   {"AgencyStateName", Cell::Text(si->AgencyStateName())},
+                   {"AgencyZip", Cell::Text(si->AgencyZip())},
+                   {"AgencyPhone", Cell::Text(si->AgencyPhone())},
+                   {"AgencyCounty", Cell::Text(si->AgencyCounty())},
+                   {"AgencyJurisdiction", Cell::Text(si->AgencyJurisdiction())},
+                   {"AgencyPopulation", NumberOrNull(si->AgencyPopulation())},
+                   {"Version", Cell::Text(si->Version())},
+                   {"ServerVersion", Cell::Text(si->ServerVersion())},
+                   {"ProductVersion", Cell::Text(si->ProductVersion())},
+                   {"IsDevBuild", Cell::Boolean(si->IsDevBuild())},
+                   {"Use24HourTime", Cell::Boolean(si->Use24HourTime())},
+                   {"OldAccidentsExist", Cell::Boolean(si->OldAccidentsExist())},
+                   {"MaximumCommentLength", NumberOrNull(CStr(si->MaximumCommentLength()))},
+                   {"CustomReportFilesPath", Cell::Text(si->CustomReportFilesPath())}},
+                  json);
     };
   });
 
+  auto fail = [&](const std::string& message, int status) {
+    std::cerr << "cvkit: " << OneLine(message) << "\n";
+    return status;
+  };
+
   try {
     app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    // --help and --version
+    const int status = app.exit(e, out);
+    try {
+      WriteOutput(out.str());
+    } catch (const Failure& failure) {
+      return fail(failure.message, kExitFailure);
+    }
+    return status;
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto unknown = UnknownCommand(app, args)) return fail(*unknown, kExitUsage);
+    return fail(std::string(e.what()) + " (see `cvkit --help`)", kExitUsage);
   }
   try {
     action();
+    WriteOutput(out.str());
     return 0;
   } catch (const UsageError& e) {
-    std::cerr << "cvkit: " << e.message << "\n";
-    return 2;
+    return fail(e.message, kExitUsage);
+  } catch (const Failure& e) {
+    return fail(e.message, kExitFailure);
   } catch (const Error& e) {
-    std::cerr << "cvkit: " << e.Description() << " (error " << e.Number() << ", " << e.Source()
-              << ")\n";
-    return 1;
+    std::string message = verbose ? TerminalText(e.Description()) : e.Description();
+    if (verbose) message += " [error " + Hex(e.Number()) + ", source " + e.Source() + "]";
+    // The library logs an error once and passes it on as cvAbort: the log holds the detail.
+    if (e.Number() == cvAbort) {
+      message += " (details in " + (FileErrorLog::DefaultDirectory() / "CVCOMLog.log").string() + ")";
+    }
+    return fail(message, kExitFailure);
   } catch (const std::exception& e) {
-    std::cerr << "cvkit: " << e.what() << "\n";
-    return 1;
+    return fail(e.what(), kExitFailure);
   }
 }
 
