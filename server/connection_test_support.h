@@ -19,11 +19,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "server/connection.h"
+#include "server/schema.h"
 
 namespace cvkit::server::testing {
 
@@ -125,6 +127,32 @@ class DatabaseTest : public ::testing::TestWithParam<SqlDialect> {
 
  private:
   std::unique_ptr<TestDatabase> database_;
+};
+
+// A copy of the shipped schema steps of `dialect` up to `lastVersion` (all of them when 0),
+// with `sample` as the sample data when given, in a new temporary folder removed on
+// destruction: what CVKIT_SQL_DIR names to make an older database or a failing sample.
+class SchemaCopy {
+ public:
+  SchemaCopy(SqlDialect dialect, int lastVersion, const std::string& sample = "")
+      : folder_(std::filesystem::temp_directory_path() / RandomName("cvkit-sql-")) {
+    std::filesystem::create_directories(folder_);
+    for (const auto& step : ListSchemaSteps(SchemaFolder(), dialect)) {
+      if (lastVersion == 0 || step.version <= lastVersion)
+        std::filesystem::copy_file(step.file, folder_ / step.file.filename());
+    }
+    if (!sample.empty()) std::ofstream(folder_ / "sample_data.sql") << sample;
+  }
+  ~SchemaCopy() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  SchemaCopy(const SchemaCopy&) = delete;
+  SchemaCopy& operator=(const SchemaCopy&) = delete;
+  const std::filesystem::path& Folder() const { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
 };
 
 // Both dialects, for INSTANTIATE_TEST_SUITE_P.

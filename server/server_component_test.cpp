@@ -214,36 +214,13 @@ class ScopedSchemaFolder {
   std::optional<std::string> previous_;
 };
 
-// A copy of the shipped schema steps up to `lastVersion` (all when 0), and `sample` as the
-// sample data when given; removed on destruction.
-class SchemaCopy {
- public:
-  SchemaCopy(SqlDialect dialect, int lastVersion, const std::string& sample = "")
-      : folder_(std::filesystem::temp_directory_path() / testing::RandomName("cvkit-sql-")) {
-    std::filesystem::create_directories(folder_);
-    for (const auto& step : ListSchemaSteps(SchemaFolder(), dialect)) {
-      if (lastVersion == 0 || step.version <= lastVersion)
-        std::filesystem::copy_file(step.file, folder_ / step.file.filename());
-    }
-    if (!sample.empty()) std::ofstream(folder_ / "sample_data.sql") << sample;
-  }
-  ~SchemaCopy() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  const std::filesystem::path& Folder() const { return folder_; }
-
- private:
-  std::filesystem::path folder_;
-};
-
 const char* kBrokenSample =
     "INSERT INTO Agency (AgencyNo, AgencyId, AgencyName) VALUES (1, 'A', 'Agency');\n"
     "INSERT INTO NoSuchTable (X) VALUES (1);\n";
 
 TEST_P(InstallTest, ASampleThatFailsHalfwayLeavesNothingBehind) {
   CreateDatabase(Location(), /*withSampleData=*/false);
-  SchemaCopy copy(Dialect(), 0, kBrokenSample);
+  testing::SchemaCopy copy(Dialect(), 0, kBrokenSample);
   {
     ScopedSchemaFolder useCopy(copy.Folder());
     EXPECT_THROW(LoadSampleData(Location()), Error);
@@ -266,7 +243,7 @@ std::vector<std::string> Relations(Connection& db) {
 }
 
 TEST_P(InstallTest, AFailedCreationLeavesNothingBehind) {
-  SchemaCopy copy(Dialect(), 0, kBrokenSample);
+  testing::SchemaCopy copy(Dialect(), 0, kBrokenSample);
   {
     ScopedSchemaFolder useCopy(copy.Folder());
     EXPECT_THROW(CreateDatabase(Location(), /*withSampleData=*/true,
@@ -333,7 +310,7 @@ TEST_P(InstallTest, ReadingNeverWritesAndRefusesWhatItCannotUse) {
 
 TEST_P(InstallTest, AnOlderDatabaseIsMigratedOnlyWhenAskedAndANewerOneIsRefused) {
   {
-    SchemaCopy versionOne(Dialect(), 1);
+    testing::SchemaCopy versionOne(Dialect(), 1);
     ScopedSchemaFolder useIt(versionOne.Folder());
     const SchemaChange created = CreateDatabase(Location(), false);
     EXPECT_EQ(created.fromVersion, 0);

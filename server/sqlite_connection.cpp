@@ -310,7 +310,6 @@ SqliteConnection::SqliteConnection(std::string location, const std::string& path
     if (rc != SQLITE_OK) fail("Cannot open the database file");
     sqlite3_extended_result_codes(db_, 1);
   }
-  readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
   sqlite3_busy_timeout(db_, kBusyTimeoutMilliseconds);
   // Double-quoted text that names no column would otherwise silently become a string.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);

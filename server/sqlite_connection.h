@@ -9,7 +9,10 @@
 //
 // A missing file is created and set to write-ahead-log mode (readers never wait for the
 // writer); an existing file is opened as it is, never written by opening or reading it (its
-// journal mode stays), and for reading only when the user may not write it. With a busy timeout (a writer waits for another writer, even in another
+// journal mode stays), and for reading only when the user may not write it: a write then fails
+// with SQLSTATE "25006" and a message saying so. A write-ahead-log database in a folder the
+// user may not write is read as it stands (SQLite's immutable mode), since its shared-memory
+// file cannot be made there. With a busy timeout (a writer waits for another writer, even in another
 // process, instead of failing), foreign keys enforced and double-quoted text always taken
 // as a name. Transactions begin IMMEDIATE, taking the write lock at the start, so two
 // writers queue instead of failing at their first write. Prepared statements are kept and
@@ -48,9 +51,6 @@ class SqliteConnection final : public Connection {
 
   // The sqlite3 handle, for tests.
   sqlite3* Handle() const { return db_; }
-  // True when the file could be opened for reading only; a write then fails with SQLSTATE
-  // "25006" and a message saying so.
-  bool IsReadOnly() const { return readOnly_; }
 
  protected:
   void ExecuteRaw(const std::string& sql) override;
@@ -71,7 +71,6 @@ class SqliteConnection final : public Connection {
   void ClearCache();
 
   std::string path_;
-  bool readOnly_ = false;
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, Prepared> cache_;
 };

@@ -119,28 +119,10 @@ class CommandTest : public ::testing::TestWithParam<SqlDialect> {
   fs::path logs_;
 };
 
-// A copy of the shipped schema steps up to `lastVersion` (all when 0) with an optional sample,
-// for CVKIT_SQL_DIR; removed on destruction.
-class SchemaCopy {
- public:
-  SchemaCopy(SqlDialect dialect, int lastVersion, const std::string& sample = "")
-      : folder_(fs::temp_directory_path() / testing::RandomName("cvkit-sql-")) {
-    fs::create_directories(folder_);
-    for (const auto& step : ListSchemaSteps(SchemaFolder(), dialect)) {
-      if (lastVersion == 0 || step.version <= lastVersion)
-        fs::copy_file(step.file, folder_ / step.file.filename());
-    }
-    if (!sample.empty()) std::ofstream(folder_ / "sample_data.sql") << sample;
-  }
-  ~SchemaCopy() {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-  std::string Environment() const { return "CVKIT_SQL_DIR=" + ShellQuote(folder_.string()); }
-
- private:
-  fs::path folder_;
-};
+// CVKIT_SQL_DIR naming `copy` for the command.
+std::string SchemaFolderOf(const testing::SchemaCopy& copy) {
+  return "CVKIT_SQL_DIR=" + ShellQuote(copy.Folder().string());
+}
 
 TEST_P(CommandTest, AnswersThroughTheLibrary) {
   CreateSample();
@@ -208,8 +190,8 @@ TEST_P(CommandTest, AReadNeverWritesAndRefusesADatabaseItCannotUse) {
 
 TEST_P(CommandTest, AnOlderDatabaseIsMigratedOnRequestAndANewerOneRefused) {
   {
-    SchemaCopy versionOne(GetParam(), 1);
-    const Outcome init = Run("init", versionOne.Environment());
+    testing::SchemaCopy versionOne(GetParam(), 1);
+    const Outcome init = Run("init", SchemaFolderOf(versionOne));
     ASSERT_EQ(init.status, 0) << init.all();
     EXPECT_EQ(init.out.rfind("created: ", 0), 0u) << init.out;
   }
@@ -246,10 +228,10 @@ TEST_P(CommandTest, AnOlderDatabaseIsMigratedOnRequestAndANewerOneRefused) {
 TEST_P(CommandTest, AFailedInitLeavesNothingBehind) {
   const std::string admin = std::string("--admin admin --password ") + ShellQuote(kAdminPassword);
   {
-    SchemaCopy broken(GetParam(), 0,
+    testing::SchemaCopy broken(GetParam(), 0,
                       "INSERT INTO Agency (AgencyNo, AgencyId, AgencyName) VALUES (1, 'A', 'A');\n"
                       "INSERT INTO NoSuchTable (X) VALUES (1);\n");
-    const Outcome init = Run("init --sample " + admin, broken.Environment());
+    const Outcome init = Run("init --sample " + admin, SchemaFolderOf(broken));
     EXPECT_EQ(init.status, 1) << init.all();
     EXPECT_EQ(init.out, "");
   }
@@ -435,23 +417,33 @@ TEST_P(CommandTest, ALibraryErrorPointsToTheLogThatHoldsIt) {
 
 TEST_P(CommandTest, AReadOnlyDatabaseServesReads) {
   if (!IsSQLite()) GTEST_SKIP() << "file permissions are SQLite's";
+  // The superuser may write anything: the command then runs as an ordinary user, with a log
+  // folder it may write.
+  const std::string as = ::geteuid() == 0 ? "runuser -u nobody -- " : "";
+  if (!as.empty() && RunShell(as + CVKIT_CLI_PATH + std::string(" --version")).status != 0) {
+    GTEST_SKIP() << "running as root, and the user nobody cannot run " << CVKIT_CLI_PATH;
+  }
   CreateSample();
   const fs::path folder = fs::path(Location()).parent_path();
-  fs::permissions(Location(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-  // The superuser may write anything: the command then runs as an ordinary user.
-  const std::string as = ::geteuid() == 0 ? "runuser -u nobody -- " : "";
-  const std::string cvkit = as + CVKIT_CLI_PATH + std::string(" --db ") + ShellQuote(Location());
-  const std::string logs = "CVKIT_LOG_DIR=" + ShellQuote((fs::temp_directory_path() / "cvkit-cli-ro-logs").string());
-  const Outcome read = RunShell(logs + " " + cvkit + " codes 59 --json");
-  EXPECT_EQ(read.status, 0) << read.all();
-  EXPECT_NE(read.out.find("Hawaii"), std::string::npos);
-  const Outcome write = RunShell(logs + " " + cvkit + " init --admin other --password " +
-                                 ShellQuote(kAdminPassword));
-  EXPECT_EQ(write.status, 1);
-  EXPECT_NE(write.err.find("is read-only: writing needs write access"), std::string::npos)
-      << write.err;
+  fs::create_directories(Logs());
+  fs::permissions(Logs(), fs::perms::all);
+  const std::string cvkit = "CVKIT_LOG_DIR=" + ShellQuote(Logs().string()) + " " + as +
+                            CVKIT_CLI_PATH + std::string(" --db ") + ShellQuote(Location());
+  const auto readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const auto searchable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  fs::permissions(Location(), readable);
+  // A read-only file in a folder anyone may write, then in a read-only folder.
+  for (const auto folderPermissions : {fs::perms::all, readable | searchable}) {
+    fs::permissions(folder, folderPermissions);
+    const Outcome read = RunShell(cvkit + " codes 59 --json");
+    EXPECT_EQ(read.status, 0) << read.all();
+    EXPECT_NE(read.out.find("Hawaii"), std::string::npos);
+    const Outcome write =
+        RunShell(cvkit + " init --admin other --password " + ShellQuote(kAdminPassword));
+    EXPECT_EQ(write.status, 1);
+    EXPECT_NE(write.err.find("is read-only: writing needs write access"), std::string::npos)
+        << write.err;
+  }
   fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
   fs::permissions(Location(), fs::perms::owner_write, fs::perm_options::add);
 }
