@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -53,19 +54,13 @@ std::string ReadFile(const std::filesystem::path& file) {
   return text.str();
 }
 
-// True when the version table exists. Asking the catalogue first keeps a missing table from
-// failing (and, on PostgreSQL, aborting) an open transaction.
+// True when the version table exists.
 bool HasVersionTable(Connection& connection) {
-  const QueryResult table =
-      connection.Dialect() == SqlDialect::kSQLite
-          ? connection.Query(
-                "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'table' AND "
-                "lower(\"name\") = 'schemaversion'")
-          : connection.Query(
-                "SELECT 1 FROM \"pg_catalog\".\"pg_tables\" WHERE "
-                "\"schemaname\" = ANY (current_schemas(false)) AND "
-                "\"tablename\" = 'SchemaVersion'");
-  return !table.Empty();
+  for (std::string name : OwnTableNames(connection)) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == "schemaversion") return true;
+  }
+  return false;
 }
 
 // Moves every identity sequence past the highest key its table holds, after rows were
@@ -143,22 +138,24 @@ void EnforceTextLengths(Connection& connection) {
   }
 }
 
-// True when the database holds a table or view of its own (not the database's catalogue).
-bool HoldsTables(Connection& connection) {
+}  // namespace
+
+std::vector<std::string> OwnTableNames(Connection& connection) {
   const QueryResult tables =
       connection.Dialect() == SqlDialect::kSQLite
           ? connection.Query(
-                "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" IN ('table', 'view') AND "
-                "\"name\" NOT LIKE 'sqlite\\_%' ESCAPE '\\' LIMIT 1")
+                "SELECT \"name\" FROM \"sqlite_master\" WHERE \"type\" IN ('table', 'view') AND "
+                "\"name\" NOT LIKE 'sqlite\\_%' ESCAPE '\\'")
           : connection.Query(
-                "SELECT 1 FROM \"pg_catalog\".\"pg_class\" \"c\" "
+                "SELECT \"c\".\"relname\" FROM \"pg_catalog\".\"pg_class\" \"c\" "
                 "JOIN \"pg_catalog\".\"pg_namespace\" \"n\" ON \"n\".\"oid\" = \"c\".\"relnamespace\" "
                 "WHERE \"c\".\"relkind\" IN ('r', 'v', 'm', 'p', 'f') "
-                "AND \"n\".\"nspname\" = ANY (current_schemas(false)) LIMIT 1");
-  return !tables.Empty();
+                "AND \"n\".\"nspname\" = ANY (current_schemas(false))");
+  std::vector<std::string> names;
+  for (const auto& row : tables.Rows()) names.push_back(CStr(row[0]));
+  std::sort(names.begin(), names.end());
+  return names;
 }
-
-}  // namespace
 
 int LatestSchemaVersion(SqlDialect dialect, const std::filesystem::path& folder) {
   const std::vector<SchemaStep> steps = ListSchemaSteps(folder, dialect);
@@ -170,7 +167,7 @@ SchemaState InspectSchema(Connection& connection, const std::filesystem::path& f
   state.latest = LatestSchemaVersion(connection.Dialect(), folder);
   try {
     if (!HasVersionTable(connection)) {
-      state.status = HoldsTables(connection) ? SchemaStatus::kForeign : SchemaStatus::kEmpty;
+      state.status = !OwnTableNames(connection).empty() ? SchemaStatus::kForeign : SchemaStatus::kEmpty;
       return state;
     }
   } catch (const DatabaseError& e) {

@@ -51,6 +51,11 @@ std::vector<SchemaStep> ListSchemaSteps(const std::filesystem::path& folder, Sql
 // The highest version applied to the database; 0 when none (no version table yet).
 int CurrentSchemaVersion(Connection& connection);
 
+// The names of the database's own tables and views (not its catalogue's), in order. Reading
+// the catalogue keeps a missing table from failing (and, on PostgreSQL, aborting) an open
+// transaction.
+std::vector<std::string> OwnTableNames(Connection& connection);
+
 // The highest version among the steps of `folder`: the version this build makes.
 int LatestSchemaVersion(SqlDialect dialect, const std::filesystem::path& folder = SchemaFolder());
 

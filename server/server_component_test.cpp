@@ -228,20 +228,6 @@ TEST_P(InstallTest, ASampleThatFailsHalfwayLeavesNothingBehind) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Agency"), 0);
 }
 
-// The relations of the test database, as the catalogue lists them.
-std::vector<std::string> Relations(Connection& db) {
-  const QueryResult rows =
-      db.Dialect() == SqlDialect::kSQLite
-          ? db.Query("SELECT \"name\" FROM \"sqlite_master\" ORDER BY 1")
-          : db.Query(
-                "SELECT \"c\".\"relname\" FROM \"pg_catalog\".\"pg_class\" \"c\" "
-                "JOIN \"pg_catalog\".\"pg_namespace\" \"n\" ON \"n\".\"oid\" = \"c\".\"relnamespace\" "
-                "WHERE \"n\".\"nspname\" = ANY (current_schemas(false)) ORDER BY 1");
-  std::vector<std::string> names;
-  for (const auto& row : rows.Rows()) names.push_back(CStr(row[0]));
-  return names;
-}
-
 TEST_P(InstallTest, AFailedCreationLeavesNothingBehind) {
   testing::SchemaCopy copy(Dialect(), 0, kBrokenSample);
   {
@@ -253,7 +239,7 @@ TEST_P(InstallTest, AFailedCreationLeavesNothingBehind) {
   if (Dialect() == SqlDialect::kSQLite) {
     EXPECT_FALSE(std::filesystem::exists(Location()));
   } else {
-    EXPECT_EQ(Relations(*Db()), std::vector<std::string>{});
+    EXPECT_EQ(OwnTableNames(*Db()), std::vector<std::string>{});
   }
   EXPECT_FALSE(HasComponent<DataAccess>());
 }
@@ -295,7 +281,7 @@ TEST_P(InstallTest, ReadingNeverWritesAndRefusesWhatItCannotUse) {
   // An empty database, then another program's.
   Db()->Query("SELECT 1 AS One");
   expectRefused("an empty database", "not a cvkit database: create one with `cvkit init`");
-  EXPECT_EQ(Relations(*Db()), std::vector<std::string>{});
+  EXPECT_EQ(OwnTableNames(*Db()), std::vector<std::string>{});
   Db()->Execute("CREATE TABLE Other (Id INTEGER)");
   expectRefused("another program's database", "not a cvkit database: create one with `cvkit init`");
   EXPECT_THROW(MigrateDatabase(Location()), Error);
@@ -305,7 +291,7 @@ TEST_P(InstallTest, ReadingNeverWritesAndRefusesWhatItCannotUse) {
   } catch (const Error& e) {
     EXPECT_NE(e.Description().find("another program's tables"), std::string::npos);
   }
-  EXPECT_EQ(Relations(*Db()), std::vector<std::string>{"Other"});
+  EXPECT_EQ(OwnTableNames(*Db()), std::vector<std::string>{"Other"});
 }
 
 TEST_P(InstallTest, AnOlderDatabaseIsMigratedOnlyWhenAskedAndANewerOneIsRefused) {
@@ -317,14 +303,14 @@ TEST_P(InstallTest, AnOlderDatabaseIsMigratedOnlyWhenAskedAndANewerOneIsRefused)
     EXPECT_EQ(created.toVersion, 1);
   }
   const int latest = LatestSchemaVersion(Dialect());
-  const auto before = Relations(*Db());
+  const auto before = OwnTableNames(*Db());
   try {
     Install(Location(), SchemaPolicy::kRefuse);
     ADD_FAILURE() << "an older database was accepted";
   } catch (const Error& e) {
     EXPECT_EQ(e.Description(), "made by an older cvkit: run `cvkit migrate`");
   }
-  EXPECT_EQ(Relations(*Db()), before);
+  EXPECT_EQ(OwnTableNames(*Db()), before);
   EXPECT_EQ(CurrentSchemaVersion(*Db()), 1);
 
   const SchemaChange migrated = MigrateDatabase(Location());

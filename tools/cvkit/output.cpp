@@ -48,6 +48,12 @@ bool IsJsonNumber(std::string_view text) {
   return i == text.size();
 }
 
+std::string JoinedNumbers(const std::vector<std::string>& items) {
+  std::string out;
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + items[i];
+  return out;
+}
+
 std::string Json(const Cell& cell) {
   switch (cell.kind) {
     case Cell::Kind::kText:
@@ -58,11 +64,8 @@ std::string Json(const Cell& cell) {
       return cell.flag ? "true" : "false";
     case Cell::Kind::kNull:
       return "null";
-    case Cell::Kind::kNumberList: {
-      std::string out = "[";
-      for (size_t i = 0; i < cell.items.size(); ++i) out += (i ? ", " : "") + cell.items[i];
-      return out + "]";
-    }
+    case Cell::Kind::kNumberList:
+      return "[" + JoinedNumbers(cell.items) + "]";
   }
   return "null";
 }
@@ -78,11 +81,8 @@ std::string Shown(const Cell& cell) {
       return cell.flag ? "true" : "false";
     case Cell::Kind::kNull:
       return "";
-    case Cell::Kind::kNumberList: {
-      std::string out;
-      for (size_t i = 0; i < cell.items.size(); ++i) out += (i ? ", " : "") + cell.items[i];
-      return out;
-    }
+    case Cell::Kind::kNumberList:
+      return JoinedNumbers(cell.items);
   }
   return "";
 }
