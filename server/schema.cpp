@@ -1,9 +1,9 @@
 #include "server/schema.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -122,8 +122,9 @@ void EnforceTextLengths(Connection& connection) {
       const int length = DeclaredTextLength(CStr(column[1]), typeName);
       if (length == 0) continue;
       const std::string name = QuoteSqlIdentifier(CStr(column[0]));
-      checks += " WHEN length(NEW." + name + ") > " + std::to_string(length) + " THEN RAISE(ABORT, '" +
-                kTextTooLong + typeName + "(" + std::to_string(length) + ")')";
+      checks += " WHEN length(NEW." + name + ") > " + std::to_string(length) +
+                " THEN RAISE(ABORT, '" + kTextTooLong + typeName + "(" + std::to_string(length) +
+                ")')";
       names += (names.empty() ? "" : ", ") + name;
     }
     for (const char* event : {"insert", "update"}) {
@@ -148,7 +149,8 @@ std::vector<std::string> OwnTableNames(Connection& connection) {
                 "\"name\" NOT LIKE 'sqlite\\_%' ESCAPE '\\'")
           : connection.Query(
                 "SELECT \"c\".\"relname\" FROM \"pg_catalog\".\"pg_class\" \"c\" "
-                "JOIN \"pg_catalog\".\"pg_namespace\" \"n\" ON \"n\".\"oid\" = \"c\".\"relnamespace\" "
+                "JOIN \"pg_catalog\".\"pg_namespace\" \"n\" ON \"n\".\"oid\" = "
+                "\"c\".\"relnamespace\" "
                 "WHERE \"c\".\"relkind\" IN ('r', 'v', 'm', 'p', 'f') "
                 "AND \"n\".\"nspname\" = ANY (current_schemas(false))");
   std::vector<std::string> names;
@@ -167,7 +169,8 @@ SchemaState InspectSchema(Connection& connection, const std::filesystem::path& f
   state.latest = LatestSchemaVersion(connection.Dialect(), folder);
   try {
     if (!HasVersionTable(connection)) {
-      state.status = !OwnTableNames(connection).empty() ? SchemaStatus::kForeign : SchemaStatus::kEmpty;
+      state.status =
+          !OwnTableNames(connection).empty() ? SchemaStatus::kForeign : SchemaStatus::kEmpty;
       return state;
     }
   } catch (const DatabaseError& e) {

@@ -75,7 +75,8 @@ struct SchemaState {
 };
 
 // Reads (never writes) what the database at `connection` holds.
-SchemaState InspectSchema(Connection& connection, const std::filesystem::path& folder = SchemaFolder());
+SchemaState InspectSchema(Connection& connection,
+                          const std::filesystem::path& folder = SchemaFolder());
 
 // Throws Error 5 unless `state` is kCurrent, with the message a user acts on:
 //   kEmpty, kForeign  "not a cvkit database: create one with `cvkit init`"

@@ -4,8 +4,8 @@
 
 #include <cctype>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -89,15 +89,16 @@ void RequireExistingFile(const std::string& location) {
 // Brings the schema up to date and runs `more` in the same transaction. `mayCreate` accepts
 // an empty database (and a SQLite file that does not exist yet, which a failure removes
 // again); otherwise only an older or current cvkit database is accepted.
-SchemaChange UpdateSchema(const std::string& location,
-                          bool mayCreate, const std::function<void(Connection&)>& more) {
+SchemaChange UpdateSchema(const std::string& location, bool mayCreate,
+                          const std::function<void(Connection&)>& more) {
   if (!mayCreate) RequireExistingFile(location);
   std::vector<std::filesystem::path> created;
   if (DialectOfLocation(location) == SqlDialect::kSQLite) {
     const std::string path = SqlitePathOfLocation(location);
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored)) {
-      for (const char* suffix : {"", "-wal", "-shm", "-journal"}) created.emplace_back(path + suffix);
+      for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        created.emplace_back(path + suffix);
     }
   }
   try {
@@ -117,6 +118,11 @@ SchemaChange UpdateSchema(const std::string& location,
     change.appliedSteps = ApplySchema(*db);
     if (more) more(*db);
     tx.Commit();
+    // A file that was empty gets the write-ahead log a new file starts with, once it holds
+    // a database worth keeping.
+    if (state.status == SchemaStatus::kEmpty && db->Dialect() == SqlDialect::kSQLite) {
+      db->Execute("PRAGMA journal_mode=WAL");
+    }
     change.toVersion = CurrentSchemaVersion(*db);
     return change;
   } catch (...) {

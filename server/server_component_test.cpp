@@ -324,7 +324,8 @@ TEST_P(InstallTest, AnOlderDatabaseIsMigratedOnlyWhenAskedAndANewerOneIsRefused)
 
   Db()->Execute("INSERT INTO SchemaVersion (Version, Name, AppliedAt) VALUES (?, 'future', ?)",
                 {Variant(latest + 5), Variant(DateSerial(2030, 1, 1))});
-  for (SchemaPolicy policy : {SchemaPolicy::kRefuse, SchemaPolicy::kMigrate, SchemaPolicy::kCreate}) {
+  for (SchemaPolicy policy :
+       {SchemaPolicy::kRefuse, SchemaPolicy::kMigrate, SchemaPolicy::kCreate}) {
     try {
       Install(Location(), policy);
       ADD_FAILURE() << "a newer database was accepted";

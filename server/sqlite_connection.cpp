@@ -286,8 +286,9 @@ SqliteConnection::SqliteConnection(std::string location, const std::string& path
   }
   const bool created = !std::filesystem::exists(path, ignored);
   // A file the user may not write is opened for reading only, as the sqlite3 shell does.
-  int rc = sqlite3_open_v2(path.c_str(), &db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   auto fail = [&](const std::string& what) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     const std::string state = db_ ? SqlStateOf(sqlite3_extended_errcode(db_)) : "08006";
@@ -305,8 +306,8 @@ SqliteConnection::SqliteConnection(std::string location, const std::string& path
     sqlite3_close_v2(db_);
     db_ = nullptr;
     const std::string uri = "file:" + UriPath(path) + "?immutable=1";
-    rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                         nullptr);
+    rc = sqlite3_open_v2(uri.c_str(), &db_,
+                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) fail("Cannot open the database file");
     sqlite3_extended_result_codes(db_, 1);
   }
@@ -324,7 +325,8 @@ SqliteConnection::SqliteConnection(std::string location, const std::string& path
   }
   // The journal mode is kept in the file: a new file gets write-ahead logging once, and an
   // existing file keeps the mode it has.
-  if (created && sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+  if (created &&
+      sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
     fail("Cannot set up the database file");
 }
 

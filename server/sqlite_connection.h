@@ -12,8 +12,8 @@
 // journal mode stays), and for reading only when the user may not write it: a write then fails
 // with SQLSTATE "25006" and a message saying so. A write-ahead-log database in a folder the
 // user may not write is read as it stands (SQLite's immutable mode), since its shared-memory
-// file cannot be made there. With a busy timeout (a writer waits for another writer, even in another
-// process, instead of failing), foreign keys enforced and double-quoted text always taken
+// file cannot be made there. With a busy timeout (a writer waits for another writer, even in
+// another process, instead of failing), foreign keys enforced and double-quoted text always taken
 // as a name. Transactions begin IMMEDIATE, taking the write lock at the start, so two
 // writers queue instead of failing at their first write. Prepared statements are kept and
 // reused per connection.

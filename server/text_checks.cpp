@@ -25,8 +25,9 @@ constexpr Range kFormatCharacters[] = {
 
 bool IsControlOrFormatCharacter(char32_t c) {
   if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
-  const auto after = std::upper_bound(std::begin(kFormatCharacters), std::end(kFormatCharacters), c,
-                                      [](char32_t value, const Range& r) { return value < r.first; });
+  const auto after =
+      std::upper_bound(std::begin(kFormatCharacters), std::end(kFormatCharacters), c,
+                       [](char32_t value, const Range& r) { return value < r.first; });
   return after != std::begin(kFormatCharacters) && c <= std::prev(after)->last;
 }
 

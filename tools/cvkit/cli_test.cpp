@@ -55,7 +55,8 @@ Outcome RunShell(const std::string& shellLine) {
   FILE* pipe = popen(("bash -c " + ShellQuote(command)).c_str(), "r");
   if (!pipe) return outcome;
   std::array<char, 4096> buffer{};
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) outcome.out.append(buffer.data(), n);
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+    outcome.out.append(buffer.data(), n);
   const int status = pclose(pipe);
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   outcome.err = ReadAll(errFile);
@@ -83,13 +84,13 @@ class CommandTest : public ::testing::TestWithParam<SqlDialect> {
 
   // Runs cvkit with --db naming the test database and `arguments` (shell words).
   Outcome Run(const std::string& arguments, const std::string& environment = "") const {
-    return RunShell(environment + " CVKIT_LOG_DIR=" + ShellQuote(logs_.string()) +
-                    " cvkit --db " + ShellQuote(Location()) + " " + arguments);
+    return RunShell(environment + " CVKIT_LOG_DIR=" + ShellQuote(logs_.string()) + " cvkit --db " +
+                    ShellQuote(Location()) + " " + arguments);
   }
 
   void CreateSample() const {
-    const Outcome init = Run(std::string("init --sample --admin admin --password ") +
-                             ShellQuote(kAdminPassword));
+    const Outcome init =
+        Run(std::string("init --sample --admin admin --password ") + ShellQuote(kAdminPassword));
     ASSERT_EQ(init.status, 0) << init.all();
     CloseThreadConnections(Location());
   }
@@ -97,12 +98,13 @@ class CommandTest : public ::testing::TestWithParam<SqlDialect> {
   // The names of the database's tables and views, as its catalogue lists them.
   std::vector<std::string> Catalogue() const {
     const QueryResult rows =
-        IsSQLite() ? Db()->Query("SELECT \"type\", \"name\", \"sql\" FROM \"sqlite_master\" ORDER BY 2")
-                   : Db()->Query(
-                         "SELECT \"c\".\"relname\" FROM \"pg_catalog\".\"pg_class\" \"c\" JOIN "
-                         "\"pg_catalog\".\"pg_namespace\" \"n\" ON \"n\".\"oid\" = "
-                         "\"c\".\"relnamespace\" WHERE \"n\".\"nspname\" = ANY "
-                         "(current_schemas(false)) ORDER BY 1");
+        IsSQLite()
+            ? Db()->Query("SELECT \"type\", \"name\", \"sql\" FROM \"sqlite_master\" ORDER BY 2")
+            : Db()->Query(
+                  "SELECT \"c\".\"relname\" FROM \"pg_catalog\".\"pg_class\" \"c\" JOIN "
+                  "\"pg_catalog\".\"pg_namespace\" \"n\" ON \"n\".\"oid\" = "
+                  "\"c\".\"relnamespace\" WHERE \"n\".\"nspname\" = ANY "
+                  "(current_schemas(false)) ORDER BY 1");
     std::vector<std::string> names;
     for (const auto& row : rows.Rows()) {
       std::string line;
@@ -134,7 +136,8 @@ TEST_P(CommandTest, AnswersThroughTheLibrary) {
        {Case{"codes 1", "Female"}, Case{"code 59 12", "Description: Hawaii"},
         Case{"--json code 59 12", "{\"Table\": 59,\n \"No\": 12,\n \"Code\": \"HI\""},
         Case{"code 59 12 --json", "\"Active\": true}"},
-        Case{"codes 1 --json", "{\"No\": 1, \"Code\": \"M\", \"Description\": \"Male\", \"Active\": true}"},
+        Case{"codes 1 --json",
+             "{\"No\": 1, \"Code\": \"M\", \"Description\": \"Male\", \"Active\": true}"},
         Case{"agencies", "PA0143100"}, Case{"modules", "Incident"}, Case{"employees", "Badge"},
         Case{"offenses", "Description"}, Case{"streets --json", "\"Alias\": null"},
         Case{"config default _Global 'Area Code'", "Area Code: 814"},
@@ -228,9 +231,10 @@ TEST_P(CommandTest, AnOlderDatabaseIsMigratedOnRequestAndANewerOneRefused) {
 TEST_P(CommandTest, AFailedInitLeavesNothingBehind) {
   const std::string admin = std::string("--admin admin --password ") + ShellQuote(kAdminPassword);
   {
-    testing::SchemaCopy broken(GetParam(), 0,
-                      "INSERT INTO Agency (AgencyNo, AgencyId, AgencyName) VALUES (1, 'A', 'A');\n"
-                      "INSERT INTO NoSuchTable (X) VALUES (1);\n");
+    testing::SchemaCopy broken(
+        GetParam(), 0,
+        "INSERT INTO Agency (AgencyNo, AgencyId, AgencyName) VALUES (1, 'A', 'A');\n"
+        "INSERT INTO NoSuchTable (X) VALUES (1);\n");
     const Outcome init = Run("init --sample " + admin, SchemaFolderOf(broken));
     EXPECT_EQ(init.status, 1) << init.all();
     EXPECT_EQ(init.out, "");
@@ -274,8 +278,8 @@ TEST_P(CommandTest, ThePasswordIsCheckedAndNeverShown) {
   EXPECT_EQ(mismatch.status, 2);
   EXPECT_EQ(mismatch.err, "cvkit: --password needs --admin\n");
   // A script gives the password on standard input, or a short one with the escape.
-  const Outcome piped = RunShell("printf '%s\\n' " + ShellQuote(kAdminPassword) +
-                                 " | cvkit --db " + ShellQuote(Location()) + " init --admin admin");
+  const Outcome piped = RunShell("printf '%s\\n' " + ShellQuote(kAdminPassword) + " | cvkit --db " +
+                                 ShellQuote(Location()) + " init --admin admin");
   EXPECT_EQ(piped.status, 0) << piped.all();
   const Outcome escape = Run("init --admin tester --password abc --allow-short-password --json");
   EXPECT_EQ(escape.status, 0) << escape.all();
@@ -292,11 +296,12 @@ TEST_P(CommandTest, ThePasswordIsCheckedAndNeverShown) {
     secrets.push_back(location.substr(at + 9, location.find(' ', at) - at - 9));
   }
   for (const std::string& arguments :
-       {std::string("info"), std::string("--json init"), std::string("init"), std::string("--verbose codes 1"),
-        std::string("--help"), std::string("codes --help")}) {
+       {std::string("info"), std::string("--json init"), std::string("init"),
+        std::string("--verbose codes 1"), std::string("--help"), std::string("codes --help")}) {
     const Outcome outcome = RunShell("CVKIT_DB=" + ShellQuote(location) + " cvkit " + arguments);
     for (const std::string& secret : secrets) {
-      EXPECT_EQ(outcome.all().find(secret), std::string::npos) << arguments << "\n" << outcome.all();
+      EXPECT_EQ(outcome.all().find(secret), std::string::npos) << arguments << "\n"
+                                                               << outcome.all();
     }
     if (arguments == "init" && !IsSQLite()) {
       EXPECT_NE(outcome.out.find("password=***"), std::string::npos) << outcome.out;
@@ -320,8 +325,8 @@ TEST_P(CommandTest, OutputATerminalAndAScriptCanTrust) {
                  const std::string& active) {
     return start + description + std::string(16 - width + 2, ' ') + active + "\n";
   };
-  EXPECT_EQ(table.out, line("No  Code  ", "Description", 11, "Active") +
-                           "--  ----  " + std::string(16, '-') + "  ------\n" +
+  EXPECT_EQ(table.out, line("No  Code  ", "Description", 11, "Active") + "--  ----  " +
+                           std::string(16, '-') + "  ------\n" +
                            line("1   A     ", "\u6771\u4eac", 4, "true") +
                            line("2   B     ", "Cafe\u0301s", 5, "false") +
                            line("3   C     ", "red\\x1b[31m\\tx\\n", 16, "true") +

@@ -88,7 +88,8 @@ T Decimal(const std::string& text, const std::string& name) {
                      std::to_string(std::numeric_limits<T>::min()) + " to " +
                      std::to_string(std::numeric_limits<T>::max()) + ")"};
   }
-  if (first == last || error != std::errc() || end != last || (first != text.data() && *first == '-')) {
+  if (first == last || error != std::errc() || end != last ||
+      (first != text.data() && *first == '-')) {
     throw UsageError{name + ": " + Quoted(text) + " is not a decimal number"};
   }
   return value;
@@ -163,7 +164,9 @@ Cell BooleanOrNull(const std::string& text) {
   return text.empty() ? Cell::Null() : Cell::Text(text);
 }
 
-Cell TextOrNull(const Variant& value) { return value.IsNull() ? Cell::Null() : Cell::Text(CStr(value)); }
+Cell TextOrNull(const Variant& value) {
+  return value.IsNull() ? Cell::Null() : Cell::Text(CStr(value));
+}
 
 // The rows of a list document, with the given fields under the given headings. A missing
 // field, or one marked type="Null", is null.
@@ -206,8 +209,8 @@ size_t Distance(const std::string& a, const std::string& b) {
   for (size_t i = 1; i <= a.size(); ++i) {
     current[0] = i;
     for (size_t j = 1; j <= b.size(); ++j) {
-      current[j] = std::min({previous[j] + 1, current[j - 1] + 1,
-                             previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      current[j] = std::min(
+          {previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
     }
     std::swap(previous, current);
   }
@@ -239,8 +242,7 @@ std::optional<std::string> UnknownCommand(CLI::App& app, const std::vector<std::
       }
     }
     if (!next) {
-      return "unknown command " + Quoted(path + arg) + " (the nearest is '" + path + nearest +
-             "')";
+      return "unknown command " + Quoted(path + arg) + " (the nearest is '" + path + nearest + "')";
     }
     path += arg + " ";
     level = next;
@@ -273,21 +275,22 @@ void WriteSchemaChange(std::ostream& out, const std::string& location,
                        const server::SchemaChange& change, bool json,
                        const std::string& administrator, bool listSteps) {
   const std::string shown = server::DisplayLocation(location);
-  const std::string result =
-      change.fromVersion == 0 && !change.appliedSteps.empty() ? "created"
-      : change.appliedSteps.empty() ? "already up to date"
-                                    : "updated from version " + std::to_string(change.fromVersion);
+  const std::string result = change.fromVersion == 0 && !change.appliedSteps.empty() ? "created"
+                             : change.appliedSteps.empty()
+                                 ? "already up to date"
+                                 : "updated from version " + std::to_string(change.fromVersion);
   std::vector<std::string> steps;
   for (int step : change.appliedSteps) steps.push_back(std::to_string(step));
   if (json) {
-    WriteObject(out,
-                {{"result", Cell::Text(result)},
-                 {"database", Cell::Text(shown)},
-                 {"fromVersion", Cell::Number(std::to_string(change.fromVersion))},
-                 {"toVersion", Cell::Number(std::to_string(change.toVersion))},
-                 {"steps", Cell::NumberList(steps)},
-                 {"administrator", administrator.empty() ? Cell::Null() : Cell::Text(administrator)}},
-                true);
+    WriteObject(
+        out,
+        {{"result", Cell::Text(result)},
+         {"database", Cell::Text(shown)},
+         {"fromVersion", Cell::Number(std::to_string(change.fromVersion))},
+         {"toVersion", Cell::Number(std::to_string(change.toVersion))},
+         {"steps", Cell::NumberList(steps)},
+         {"administrator", administrator.empty() ? Cell::Null() : Cell::Text(administrator)}},
+        true);
     return;
   }
   out << result << ": " << TerminalText(shown) << "\n";
@@ -307,7 +310,8 @@ void WriteSchemaChange(std::ostream& out, const std::string& location,
 // The server component's configuration, for the questions the library's interface has no
 // "not set" answer to.
 server::ConfigurationComponent& Configuration() {
-  auto* configuration = dynamic_cast<server::ConfigurationComponent*>(&ThreadConfigurationService());
+  auto* configuration =
+      dynamic_cast<server::ConfigurationComponent*>(&ThreadConfigurationService());
   if (!configuration) throw Failure{"the configuration service is not the server component's"};
   return *configuration;
 }
@@ -452,8 +456,8 @@ int Run(int argc, char** argv) {
       const auto list = cvCommon::Global()->GetUCRCodeList(static_cast<cvTableNumbers>(ucrTableNo));
       std::vector<Row> rows;
       for (const Dictionary::Entry& entry : *list)
-        rows.push_back({{"Code", Cell::Text(CStr(entry.key))},
-                        {"Description", Cell::Text(CStr(entry.item))}});
+        rows.push_back(
+            {{"Code", Cell::Text(CStr(entry.key))}, {"Description", Cell::Text(CStr(entry.item))}});
       if (rows.empty())
         throw Failure{"no crime-reporting codes for table " + std::to_string(ucrTableNo)};
       WriteRows(out, rows, json);
@@ -537,10 +541,10 @@ int Run(int argc, char** argv) {
   required->callback([&] {
     action = [&] {
       OpenDatabase(location);
-      WriteObject(
-          out,
-          {{"required", Cell::Boolean(info()->FieldIsRequired(moduleKey, table, field, subModule))}},
-          json);
+      WriteObject(out,
+                  {{"required",
+                    Cell::Boolean(info()->FieldIsRequired(moduleKey, table, field, subModule))}},
+                  json);
     };
   });
 
@@ -552,11 +556,10 @@ int Run(int argc, char** argv) {
     action = [&] {
       OpenDatabase(location);
       if (!Configuration().HasDefaultValue(moduleKey, attribute)) {
-        throw Failure{"no default value " + Quoted(attribute) + " for module " +
-                      Quoted(moduleKey)};
+        throw Failure{"no default value " + Quoted(attribute) + " for module " + Quoted(moduleKey)};
       }
-      WriteObject(out,
-                  {{attribute, Cell::Text(info()->GetDefaultValue(moduleKey, attribute))}}, json);
+      WriteObject(out, {{attribute, Cell::Text(info()->GetDefaultValue(moduleKey, attribute))}},
+                  json);
     };
   });
 
@@ -566,8 +569,7 @@ int Run(int argc, char** argv) {
   moduleOption->callback([&] {
     action = [&] {
       OpenDatabase(location);
-      WriteObject(out, {{option, Cell::Boolean(info()->ModuleOptionOn(moduleKey, option))}},
-                  json);
+      WriteObject(out, {{option, Cell::Boolean(info()->ModuleOptionOn(moduleKey, option))}}, json);
     };
   });
 
@@ -654,7 +656,8 @@ int Run(int argc, char** argv) {
     if (verbose) message += " [error " + Hex(e.Number()) + ", source " + e.Source() + "]";
     // The library logs an error once and passes it on as cvAbort: the log holds the detail.
     if (e.Number() == cvAbort) {
-      message += " (details in " + (FileErrorLog::DefaultDirectory() / "CVCOMLog.log").string() + ")";
+      message +=
+          " (details in " + (FileErrorLog::DefaultDirectory() / "CVCOMLog.log").string() + ")";
     }
     return fail(message, kExitFailure);
   } catch (const std::exception& e) {

@@ -1,11 +1,11 @@
 #include "tools/cvkit/output.h"
 
-#include <clocale>
-#include <cstdio>
-#include <cwchar>
 #include <locale.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cwchar>
 
 #include "cvkit/automation/text_functions.h"
 #include "server/text_checks.h"

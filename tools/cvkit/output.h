@@ -2,9 +2,10 @@
 // Output of the cvkit command: rows of named, typed fields, shown as an aligned table for a
 // terminal or as JSON for scripts.
 //
-//   Row row = {{"No", Cell::Number("12")}, {"Code", Cell::Text("HI")}, {"Active", Cell::Boolean(true)}};
-//   WriteObject(std::cout, row, /*json=*/true);   // {"No": 12, "Code": "HI", "Active": true}
-//   WriteRows(std::cout, {row}, /*json=*/false);  // a header line, a rule, one line per row
+//   Row row = {{"No", Cell::Number("12")}, {"Code", Cell::Text("HI")}, {"Active",
+//   Cell::Boolean(true)}}; WriteObject(std::cout, row, /*json=*/true);   // {"No": 12, "Code":
+//   "HI", "Active": true} WriteRows(std::cout, {row}, /*json=*/false);  // a header line, a rule,
+//   one line per row
 //
 // What a terminal shows is safe: control characters (tab, newline, escape, DEL) and the
 // format characters (the bidirectional controls and the like) are written as escapes, so data
