@@ -49,7 +49,6 @@ std::string TrimEnd(std::string text) {
   return text;
 }
 
-// The client's time-zone name (such as "Europe/Berlin"), or empty when it is not known.
 // libpq's message about `conninfo` with its password replaced by "***". A string libpq
 // cannot read gets a message of its own: the parts libpq would quote may hold the password.
 std::string WithoutPassword(std::string message, const std::string& conninfo) {
@@ -75,6 +74,7 @@ std::string WithoutPassword(std::string message, const std::string& conninfo) {
   return message;
 }
 
+// The client's time-zone name (such as "Europe/Berlin"), or empty when it is not known.
 std::string LocalTimeZoneName() {
   if (const char* tz = std::getenv("TZ"); tz && *tz) {
     std::string zone = tz[0] == ':' ? tz + 1 : tz;

@@ -285,6 +285,22 @@ TEST_P(CommandTest, ThePasswordIsCheckedAndNeverShown) {
   EXPECT_EQ(escape.status, 0) << escape.all();
   EXPECT_NE(escape.out.find("\"administrator\": \"tester\""), std::string::npos) << escape.out;
 
+  // At a terminal the password is asked twice; `script` gives the command one.
+  if (RunShell("command -v script").status == 0) {
+    auto typed = [&](const std::string& lines) {
+      return RunShell("printf " + ShellQuote(lines) + " | script -qec " +
+                      ShellQuote(std::string(CVKIT_CLI_PATH) + " --db " + ShellQuote(Location()) +
+                                 " init --admin typist") +
+                      " /dev/null");
+    };
+    const Outcome differ = typed("Correct horse 9\nCorrect horse 8\n");
+    EXPECT_EQ(differ.status, 2);
+    EXPECT_NE(differ.out.find("cvkit: the two passwords differ"), std::string::npos) << differ.out;
+    const Outcome same = typed("Correct horse 9\nCorrect horse 9\n");
+    EXPECT_EQ(same.status, 0) << same.all();
+    EXPECT_NE(same.out.find("administrator: typist"), std::string::npos) << same.out;
+  }
+
   // Nothing the command writes holds the connection string's password: not the location it
   // names, not --help with the location in $CVKIT_DB, not an error.
   std::vector<std::string> secrets = {"S3cretPassw0rd"};
@@ -376,6 +392,12 @@ TEST_P(CommandTest, ExitStatusAndOneLineMessages) {
            Case{"cods 1", 2, "cvkit: unknown command 'cods' (the nearest is 'codes')\n"},
            Case{"config modul Incident", 2,
                 "cvkit: unknown command 'config modul' (the nearest is 'config module')\n"},
+           Case{"config", 2,
+                "cvkit: `cvkit config` needs one of: activated, required, default, option, "
+                "module\n"},
+           Case{"", 2,
+                "cvkit: a command is needed: init, migrate, codes, code, ucr-codes, employees, "
+                "offenses, agencies, streets, modules, config, info\n"},
            Case{"--nope codes 1", 2, ""},
            Case{"codes", 2, ""},
        }) {

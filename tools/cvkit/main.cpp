@@ -33,8 +33,6 @@
 #include "cvkit/core/cv_message_code.h"
 #include "cvkit/core/library_state.h"
 #include "cvkit/core/singletons.h"
-#include "cvkit/external/component_registry.h"
-#include "cvkit/external/configuration_service.h"
 #include "cvkit/external/file_error_log.h"
 #include "cvkit/reference/cv_agencies_cache.h"
 #include "cvkit/reference/cv_employees_cache.h"
@@ -217,9 +215,11 @@ size_t Distance(const std::string& a, const std::string& b) {
   return previous[b.size()];
 }
 
-// "unknown command 'cods' (the nearest is 'codes')" when the command line names a command
-// `app` does not have; nullopt otherwise. The options that take a value are skipped with it.
-std::optional<std::string> UnknownCommand(CLI::App& app, const std::vector<std::string>& args) {
+// What is wrong with the commands the command line names: "unknown command 'cods' (the
+// nearest is 'codes')", or the commands to choose from when none is named; nullopt when the
+// commands are right (the fault is elsewhere). The options that take a value are skipped
+// with it.
+std::optional<std::string> CommandProblem(CLI::App& app, const std::vector<std::string>& args) {
   CLI::App* level = &app;
   std::string path;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -242,12 +242,19 @@ std::optional<std::string> UnknownCommand(CLI::App& app, const std::vector<std::
       }
     }
     if (!next) {
-      return "unknown command " + Quoted(path + arg) + " (the nearest is '" + path + nearest + "')";
+      return "unknown command " + Quoted(path + arg) + " (the nearest is '" + path + nearest +
+             "')";
     }
     path += arg + " ";
     level = next;
   }
-  return std::nullopt;
+  if (level->get_subcommands({}).empty()) return std::nullopt;
+  std::string names;
+  for (CLI::App* sub : level->get_subcommands({}))
+    names += (names.empty() ? "" : ", ") + sub->get_name();
+  if (path.empty()) return "a command is needed: " + names;
+  path.pop_back();
+  return "`cvkit " + path + "` needs one of: " + names;
 }
 
 // One plain line of `text`: its lines joined, control characters escaped.
@@ -640,8 +647,8 @@ int Run(int argc, char** argv) {
     return status;
   } catch (const CLI::ParseError& e) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (auto unknown = UnknownCommand(app, args)) return fail(*unknown, kExitUsage);
-    return fail(std::string(e.what()) + " (see `cvkit --help`)", kExitUsage);
+    if (auto problem = CommandProblem(app, args)) return fail(*problem, kExitUsage);
+    return fail(Shortened(e.what(), 160) + " (see `cvkit --help`)", kExitUsage);
   }
   try {
     action();
