@@ -3,6 +3,8 @@
 // the thread's locale settings (cvkit/automation/locale.h): the locale's short dates with
 // or without a time ("3/5/2024 10:20 AM" in en-US), dates with month names, and ISO 8601
 // ("2024-03-05", "2024-03-05T10:20:30.125"), fractional seconds kept to the millisecond.
+// Besides, a fraction of a second after any time, as the database writes timestamps
+// ("2024-03-05 10:20:30.125", "10:20:30.5"); the conversion itself keeps it to the "T" form.
 // Placeholders are "%1" .. "%99".
 //
 //   cvkit::LocaleTextFormatter formatter;
@@ -11,6 +13,7 @@
 //   formatter.Format("Locked until %1.", {Variant("3/5/2024 10:30")});
 //   // "Locked until 3/5/2024 10:30."
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +30,10 @@ class LocaleTextFormatter : public TextFormatter {
   Date ToDate(const std::string& sText, bool bDateOnly) override;
   // See TextFormatter::Format.
   std::string Format(const std::string& sMessage, const std::vector<Variant>& values) override;
+
+ private:
+  // The serial `sText` writes, or nullopt for no date.
+  static std::optional<double> Read(const std::string& sText);
 };
 
 // `message` with its placeholders filled as TextFormatter::Format describes; for other

@@ -1,6 +1,8 @@
 #include "cvkit/reference/cv_master_list_cache.h"
 
 #include <array>
+#include <charconv>
+#include <string_view>
 #include <utility>
 
 #include "cvkit/automation/conversions.h"
@@ -36,6 +38,41 @@ std::string LowerCased(const std::string& expression) {
   return "translate(" + expression +
          ", 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')";
 }
+
+// The text a key converts to (as CStr writes it), without building a string for the usual
+// keys: a whole number is written into a buffer, text is viewed where it stands.
+class KeyText {
+ public:
+  explicit KeyText(const Variant& value) {
+    if (const std::string* text = value.GetIf<std::string>()) {
+      view_ = *text;
+      return;
+    }
+    int64_t number;
+    if (const int32_t* l = value.GetIf<int32_t>()) {
+      number = *l;
+    } else if (const int16_t* n = value.GetIf<int16_t>()) {
+      number = *n;
+    } else if (const uint8_t* b = value.GetIf<uint8_t>()) {
+      number = *b;
+    } else {
+      converted_ = CStr(value);
+      view_ = converted_;
+      return;
+    }
+    const char* end = std::to_chars(digits_, digits_ + sizeof digits_, number).ptr;
+    view_ = std::string_view(digits_, static_cast<size_t>(end - digits_));
+  }
+  KeyText(const KeyText&) = delete;
+  KeyText& operator=(const KeyText&) = delete;
+
+  std::string_view view() const { return view_; }
+
+ private:
+  char digits_[24];
+  std::string converted_;
+  std::string_view view_;
+};
 
 [[noreturn]] void RaiseObjectNotSet() {
   RaiseRuntimeError(kObjectNotSet, "Object variable or With block variable not set");
@@ -289,26 +326,31 @@ void cvMasterListCache::RefreshUsers() { InvalidateCacheSection("UserAccounts");
 
 // --- code tables ------------------------------------------------------------------------------
 
+const std::string& cvMasterListCache::MemoKey(std::string_view prefix, std::string_view number,
+                                              std::string_view field) {
+  memoKey_.assign("K").append(prefix).append(number).append("_").append(field);
+  return memoKey_;
+}
+
 Variant cvMasterListCache::GetTableValue(int16_t nTableNo, const Variant& vNo, const char* field) {
   if (vNo.IsNull()) return Variant::Null();
   Memo::const_iterator found;
   try {
-    const std::string number = CStr(vNo);
-    if (number.empty()) return Variant::Null();
-    // Asked for once per displayed value, so the key is built without temporaries.
-    std::string key;
-    key.reserve(24 + number.size());
-    key.append("K")
-        .append(std::to_string(nTableNo))
-        .append("_")
-        .append(number)
-        .append("_")
-        .append(field);
+    // Asked for once per displayed value: the key is put together in a buffer the cache
+    // keeps, so finding a memoised answer allocates nothing.
+    const KeyText number(vNo);
+    if (number.view().empty()) return Variant::Null();
+    char table[8];
+    char* tableEnd = std::to_chars(table, table + sizeof table - 1, nTableNo).ptr;
+    *tableEnd++ = '_';
+    const std::string& key = MemoKey(std::string_view(table, static_cast<size_t>(tableEnd - table)),
+                                     number.view(), field);
     found = tableValues_.find(key);
     if (found == tableValues_.end()) {
-      std::string text =
-          FieldText(SelectRow(GetTable(nTableNo), "TableCode", "ValueNo", number), field);
-      found = tableValues_.emplace(std::move(key), std::move(text)).first;
+      std::string newKey = key;  // the fetch may put another key together
+      std::string text = FieldText(
+          SelectRow(GetTable(nTableNo), "TableCode", "ValueNo", std::string(number.view())), field);
+      found = tableValues_.emplace(std::move(newKey), std::move(text)).first;
     }
   } catch (...) {
     return Variant::Null();
@@ -392,12 +434,14 @@ std::string cvMasterListCache::MemoisedRowField(Memo& memo, ListGetter list, con
                                                 const std::string& field) {
   if (key.IsNull()) return "";
   try {
-    const std::string number = CStr(key);
-    std::string memoKey = "K" + number + "_" + field;
+    const KeyText number(key);
+    const std::string& memoKey = MemoKey("", number.view(), field);
     auto found = memo.find(memoKey);
     if (found == memo.end()) {
-      std::string text = FieldText(SelectRow((this->*list)(), rowName, keyField, number), field);
-      found = memo.emplace(std::move(memoKey), std::move(text)).first;
+      std::string newKey = memoKey;  // the fetch may put another key together
+      std::string text = FieldText(
+          SelectRow((this->*list)(), rowName, keyField, std::string(number.view())), field);
+      found = memo.emplace(std::move(newKey), std::move(text)).first;
     }
     return found->second;
   } catch (...) {

@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "cvkit/automation/object.h"
@@ -290,6 +291,10 @@ class cvMasterListCache : public virtual Object {
                                const char* keyField, const Variant& key, const std::string& field);
   std::string PersonnelField(const Variant& vNo, const char* field);
   std::string K9Field(const Variant& vNo, const char* field);
+  // "K" + `prefix` + `number` + "_" + `field`, in the buffer memoKey_ (valid until the next
+  // call).
+  const std::string& MemoKey(std::string_view prefix, std::string_view number,
+                             std::string_view field);
   std::string OffenseField(const Variant& vNo, const char* field);
   std::string StreetField(const Variant& vNo, const char* field);
 
@@ -304,6 +309,8 @@ class cvMasterListCache : public virtual Object {
   bool streetNamesLoaded_ = false;
   bool userGroupsLoaded_ = false;
 
+  // Where memo keys are put together; it keeps its capacity from one lookup to the next.
+  std::string memoKey_;
   Memo tableValues_;
   Memo offenseValues_;
   Memo streetValues_;
