@@ -75,10 +75,12 @@ DayAndTime SplitSerial(double serial) {
 DateParts PartsOf(DayAndTime t) {
   DateParts parts;
   CivilFromDays(t.day + kSerialEpochFromUnix, parts);
-  parts.hour = static_cast<int>(t.millisecond / 3600000);
-  parts.minute = static_cast<int>(t.millisecond / 60000 % 60);
-  parts.second = static_cast<int>(t.millisecond / 1000 % 60);
-  parts.millisecond = static_cast<int>(t.millisecond % 1000);
+  // A day's milliseconds fit in 32 bits, whose divisions are much cheaper than 64-bit ones.
+  const auto ms = static_cast<uint32_t>(t.millisecond);
+  parts.hour = static_cast<int>(ms / 3600000u);
+  parts.minute = static_cast<int>(ms / 60000u % 60u);
+  parts.second = static_cast<int>(ms / 1000u % 60u);
+  parts.millisecond = static_cast<int>(ms % 1000u);
   return parts;
 }
 
