@@ -801,13 +801,6 @@ class DateTextReader {
   int hour_ = 0, minute_ = 0, second_ = 0, millisecond_ = 0;
 };
 
-// ParseDateText in the thread's locale, which the ISO form does not need to look up.
-std::optional<double> DateTextSerial(std::string_view text) {
-  text = TrimBlanks(text);
-  if (auto serial = ReadIsoText(text, false)) return serial;
-  return DateTextReader(CurrentLocale(), false).Read(text);
-}
-
 // --- text output ----------------------------------------------------------------------------
 
 void AppendNumber(std::string& out, int64_t value, int width = 1) {
@@ -861,29 +854,6 @@ std::string CurrencyText(Currency c, std::string_view decimalSeparator) {
 // format), or plainly while its digits fit within the significant digits after the point (the
 // conversion to text: 0.000012345, but 1.2345E-15).
 enum class SmallValues { kExponentBelow1E4, kPlainWhileDigitsFit };
-
-std::string FormatDouble(double value, int significantDigits, std::string_view decimalSeparator,
-                         SmallValues smallValues);
-
-}  // namespace
-
-// --- number primitives ------------------------------------------------------------------------
-
-double RoundHalfEven(double value) {
-  if (std::fabs(value - std::trunc(value)) == 0.5) return 2.0 * std::round(value / 2.0);
-  return std::round(value);
-}
-
-std::string FormatDoubleGeneral(double value, int significantDigits) {
-  return FormatDoubleGeneral(value, significantDigits, CurrentLocale().decimalSeparator);
-}
-
-std::string FormatDoubleGeneral(double value, int significantDigits,
-                                std::string_view decimalSeparator) {
-  return FormatDouble(value, significantDigits, decimalSeparator, SmallValues::kExponentBelow1E4);
-}
-
-namespace {
 
 std::string FormatDouble(double value, int significantDigits, std::string_view decimalSeparator,
                          SmallValues smallValues) {
@@ -946,6 +916,22 @@ std::string FormatDouble(double value, int significantDigits, std::string_view d
 }
 
 }  // namespace
+
+// --- number primitives ------------------------------------------------------------------------
+
+double RoundHalfEven(double value) {
+  if (std::fabs(value - std::trunc(value)) == 0.5) return 2.0 * std::round(value / 2.0);
+  return std::round(value);
+}
+
+std::string FormatDoubleGeneral(double value, int significantDigits) {
+  return FormatDoubleGeneral(value, significantDigits, CurrentLocale().decimalSeparator);
+}
+
+std::string FormatDoubleGeneral(double value, int significantDigits,
+                                std::string_view decimalSeparator) {
+  return FormatDouble(value, significantDigits, decimalSeparator, SmallValues::kExponentBelow1E4);
+}
 
 std::optional<double> ParseNumberText(std::string_view text, const LocaleSettings& locale) {
   auto n = ParseDecimalNumber(text, locale);
@@ -1123,7 +1109,7 @@ bool CBool(const Variant& value) {
 
 Date CDate(const Variant& value) {
   if (auto text = value.GetIf<std::string>()) {
-    auto serial = DateTextSerial(*text);
+    auto serial = ParseDateText(*text);
     if (!serial) TypeMismatch();
     if (!IsValidDateSerial(*serial)) Overflow();
     return Date(*serial);
@@ -1166,7 +1152,7 @@ bool IsNumeric(const Variant& value) {
 bool IsDate(const Variant& value) {
   if (value.GetIf<Date>()) return true;
   if (auto text = value.GetIf<std::string>()) {
-    auto serial = DateTextSerial(*text);
+    auto serial = ParseDateText(*text);
     return serial && IsValidDateSerial(*serial);
   }
   return false;
