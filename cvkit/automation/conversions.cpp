@@ -947,6 +947,13 @@ std::optional<double> ParseDateText(std::string_view text, const LocaleSettings&
   return DateTextReader(locale, fractionAfterAnyTime).Read(text);
 }
 
+Date DateOfText(std::string_view text, SecondsFraction fraction) {
+  const std::optional<double> serial = ParseDateText(text, CurrentLocale(), fraction);
+  if (!serial) TypeMismatch();
+  if (!IsValidDateSerial(*serial)) Overflow();
+  return Date(*serial);
+}
+
 std::string FormatDatePicture(const DateParts& parts, std::string_view picture,
                               const LocaleSettings& locale) {
   std::string out;
@@ -1108,12 +1115,7 @@ bool CBool(const Variant& value) {
 }
 
 Date CDate(const Variant& value) {
-  if (auto text = value.GetIf<std::string>()) {
-    auto serial = ParseDateText(*text);
-    if (!serial) TypeMismatch();
-    if (!IsValidDateSerial(*serial)) Overflow();
-    return Date(*serial);
-  }
+  if (auto text = value.GetIf<std::string>()) return DateOfText(*text);
   const NumericSource s = SourceOf(value);
   const double serial = s.kind == NumericSource::kInteger    ? static_cast<double>(s.integer)
                         : s.kind == NumericSource::kCurrency ? s.currency.ToDouble()

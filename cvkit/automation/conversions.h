@@ -123,6 +123,11 @@ std::optional<double> ParseDateText(std::string_view text,
                                     const LocaleSettings& locale = CurrentLocale(),
                                     SecondsFraction fraction = SecondsFraction::kIsoTOnly);
 
+// The date `text` writes, read by ParseDateText in the thread's locale as CDate reads text.
+// Throws Error 13 when it is no date, 6 when it lies outside 1 January 100 .. 31 December
+// 9999.
+Date DateOfText(std::string_view text, SecondsFraction fraction = SecondsFraction::kIsoTOnly);
+
 // The text of a date as the conversion to text writes it: the locale's short date and long
 // time joined by a blank ("1/2/2024 1:05:00 PM" in en-US); the date alone when the time is
 // midnight; the time alone when the date part is 0 (30 December 1899). Seconds are rounded;

@@ -166,6 +166,9 @@ Date cvTimestamp::ParseDate(const Variant& value) {
   }
   TextFormatter& formatter = Formatter();
   if (formatter.IsDate(*text)) return formatter.ToDate(*text, false);
+  // ISO text reaches here with a blank for its "T" (see Candidate), so a fraction of a second
+  // after the blank is still the "T" form's.
+  if (value.GetIf<std::string>()) return DateOfText(*text, SecondsFraction::kAfterAnyTime);
   return CDate(value);
 }
 

@@ -3,26 +3,19 @@
 #include "cvkit/automation/conversions.h"
 #include "cvkit/automation/date_functions.h"
 #include "cvkit/automation/date_parts.h"
-#include "cvkit/automation/error.h"
 
 namespace cvkit {
 
 // Besides what the conversion reads, a fraction of a second after any time: the database's
 // timestamp text ("2024-03-05 10:20:30.125") among others.
-std::optional<double> LocaleTextFormatter::Read(const std::string& sText) {
-  return ParseDateText(sText, CurrentLocale(), SecondsFraction::kAfterAnyTime);
-}
-
 bool LocaleTextFormatter::IsDate(const std::string& sText) {
-  const std::optional<double> serial = Read(sText);
+  const std::optional<double> serial =
+      ParseDateText(sText, CurrentLocale(), SecondsFraction::kAfterAnyTime);
   return serial && IsValidDateSerial(*serial);
 }
 
 Date LocaleTextFormatter::ToDate(const std::string& sText, bool bDateOnly) {
-  const std::optional<double> serial = Read(sText);
-  if (!serial) RaiseRuntimeError(kTypeMismatch);
-  if (!IsValidDateSerial(*serial)) RaiseRuntimeError(kOverflow);
-  const Date date(*serial);
+  const Date date = DateOfText(sText, SecondsFraction::kAfterAnyTime);
   return bDateOnly ? DateValue(date) : date;
 }
 

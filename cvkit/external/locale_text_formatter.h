@@ -13,7 +13,6 @@
 //   formatter.Format("Locked until %1.", {Variant("3/5/2024 10:30")});
 //   // "Locked until 3/5/2024 10:30."
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,10 +29,6 @@ class LocaleTextFormatter : public TextFormatter {
   Date ToDate(const std::string& sText, bool bDateOnly) override;
   // See TextFormatter::Format.
   std::string Format(const std::string& sMessage, const std::vector<Variant>& values) override;
-
- private:
-  // The serial `sText` writes, or nullopt for no date.
-  static std::optional<double> Read(const std::string& sText);
 };
 
 // `message` with its placeholders filled as TextFormatter::Format describes; for other
