@@ -540,8 +540,7 @@ class DateTextReader {
         return std::nullopt;
       }
       // The blank or "T" between date and time.
-      for (; begin < end && IsJoiner(tokens_[begin]); ++begin) {
-      }
+      while (begin < end && IsJoiner(tokens_[begin])) ++begin;
       for (; end > begin && IsJoiner(tokens_[end - 1]); --end)
         joinedByT = joinedByT || tokens_[end - 1].kind == Token::kWord;
     }
