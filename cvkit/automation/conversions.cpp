@@ -53,6 +53,15 @@ std::optional<bool> ParseBooleanText(std::string_view text) {
   return std::nullopt;
 }
 
+// "#TRUE#" / "#FALSE#" in any case, blanks around allowed: the form booleans take in data
+// files.
+std::optional<bool> ParseBooleanLiteral(std::string_view text) {
+  text = TrimBlanks(text);
+  if (EqualsIgnoreCase(text, "#true#")) return true;
+  if (EqualsIgnoreCase(text, "#false#")) return false;
+  return std::nullopt;
+}
+
 // --- numeric text -----------------------------------------------------------------------
 
 // A number read from text, kept in decimal so that Currency and the integer types round the
@@ -369,15 +378,59 @@ double ToDouble(const Variant& v) {
 
 // --- date text ----------------------------------------------------------------------------
 
+// The length in bytes of the Unicode blank (a White_Space character other than the ASCII
+// ones) that starts `s` in UTF-8, or 0: U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028,
+// U+2029, U+202F, U+205F and U+3000. Date text separates with these as with a blank.
+size_t UnicodeBlankLength(std::string_view s) {
+  if (s.size() < 2) return 0;
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  const auto b1 = static_cast<unsigned char>(s[1]);
+  if (b0 == 0xC2) return b1 == 0x85 || b1 == 0xA0 ? 2 : 0;
+  if (s.size() < 3) return 0;
+  const auto b2 = static_cast<unsigned char>(s[2]);
+  if (b0 == 0xE1) return b1 == 0x9A && b2 == 0x80 ? 3 : 0;
+  if (b0 == 0xE2 && b1 == 0x80)
+    return (b2 >= 0x80 && b2 <= 0x8A) || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF ? 3 : 0;
+  if (b0 == 0xE2 && b1 == 0x81) return b2 == 0x9F ? 3 : 0;
+  if (b0 == 0xE3) return b1 == 0x80 && b2 == 0x80 ? 3 : 0;
+  return 0;
+}
+
+// The number written by the `count` digits at `at`, or -1 when one of them is no digit.
+int FixedDigits(std::string_view s, size_t at, size_t count) {
+  int value = 0;
+  for (size_t i = at; i < at + count; ++i) {
+    if (!IsDigit(s[i])) return -1;
+    value = value * 10 + (s[i] - '0');
+  }
+  return value;
+}
+
+// The milliseconds a run of fraction digits writes, rounded half up on the fourth digit
+// (1000 when it rounds up to the next second; the join carries it).
+int FractionMilliseconds(std::string_view digits) {
+  int ms = 0;
+  for (size_t i = 0; i < 3; ++i) ms = ms * 10 + (i < digits.size() ? digits[i] - '0' : 0);
+  if (digits.size() > 3 && digits[3] >= '5') ++ms;
+  return ms;
+}
+
 struct Token {
   enum Kind { kNumber, kWord, kSeparator } kind;
   std::string_view text;
   int64_t value = 0;  // kNumber: the number, saturated
 };
 
+bool IsBlankToken(const Token& t) { return t.kind == Token::kSeparator && t.text == " "; }
+
+// Numbers, words and one-character separators; every run of blanks (Unicode ones too) is one
+// " " separator, and none is kept at either end.
 std::vector<Token> Tokenize(std::string_view s) {
   std::vector<Token> tokens;
   size_t i = 0;
+  const auto blankAt = [&](size_t at) -> size_t {
+    return IsBlank(s[at]) ? 1 : UnicodeBlankLength(s.substr(at));
+  };
   while (i < s.size()) {
     const size_t start = i;
     const char c = s[i];
@@ -388,12 +441,17 @@ std::vector<Token> Tokenize(std::string_view s) {
         ++i;
       }
       tokens.push_back({Token::kNumber, s.substr(start, i - start), value});
+    } else if (size_t blank = blankAt(i)) {
+      while (blank != 0) {
+        i += blank;
+        blank = i < s.size() ? blankAt(i) : 0;
+      }
+      if (!tokens.empty() && i < s.size()) tokens.push_back({Token::kSeparator, " "});
     } else if (IsAsciiLetter(c) || static_cast<unsigned char>(c) >= 0x80) {
-      while (i < s.size() && (IsAsciiLetter(s[i]) || static_cast<unsigned char>(s[i]) >= 0x80)) ++i;
+      while (i < s.size() && (IsAsciiLetter(s[i]) || static_cast<unsigned char>(s[i]) >= 0x80) &&
+             blankAt(i) == 0)
+        ++i;
       tokens.push_back({Token::kWord, s.substr(start, i - start)});
-    } else if (IsBlank(c)) {
-      while (i < s.size() && IsBlank(s[i])) ++i;
-      tokens.push_back({Token::kSeparator, " "});
     } else {
       tokens.push_back({Token::kSeparator, s.substr(i, 1)});
       ++i;
@@ -408,12 +466,63 @@ const LocaleSettings& English() {
   return english;
 }
 
+// ISO 8601 text at fixed positions: "yyyy-mm-dd", alone or followed by "T" (or one blank) and
+// "hh:mm", "hh:mm:ss" or "hh:mm:ss.f..." (the fraction only after "T", unless
+// `fractionAfterBlank`). nullopt for anything else, which the general reader then tries.
+std::optional<double> ReadIsoText(std::string_view text, bool fractionAfterBlank) {
+  if (text.size() < 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  DateParts parts;
+  parts.year = FixedDigits(text, 0, 4);
+  parts.month = FixedDigits(text, 5, 2);
+  parts.day = FixedDigits(text, 8, 2);
+  if (parts.year < 0 || parts.month < 1 || parts.month > 12 || parts.day < 1 ||
+      parts.day > DaysInMonth(parts.year, parts.month))
+    return std::nullopt;
+  if (text.size() == 10) return JoinDate(parts);
+
+  const bool joinedByT = text[10] == 'T' || text[10] == 't';
+  if ((!joinedByT && text[10] != ' ') || text.size() < 16 || text[13] != ':') return std::nullopt;
+  parts.hour = FixedDigits(text, 11, 2);
+  parts.minute = FixedDigits(text, 14, 2);
+  size_t i = 16;
+  if (i < text.size()) {
+    if (text.size() < 19 || text[i] != ':') return std::nullopt;
+    parts.second = FixedDigits(text, 17, 2);
+    i = 19;
+  }
+  if (i < text.size()) {
+    if (text[i] != '.' || !(joinedByT || fractionAfterBlank) || i + 1 == text.size())
+      return std::nullopt;
+    const std::string_view digits = text.substr(i + 1);
+    for (char c : digits)
+      if (!IsDigit(c)) return std::nullopt;
+    parts.millisecond = FractionMilliseconds(digits);
+  }
+  if (parts.hour < 0 || parts.minute < 0 || parts.second < 0 ||
+      !IsValidTimeOfDay(parts.hour, parts.minute, parts.second))
+    return std::nullopt;
+  return JoinDate(parts);
+}
+
+// The general reader of date text: a date, a time, or both in either order, as the locale
+// writes them or in English.
 class DateTextReader {
  public:
-  explicit DateTextReader(const LocaleSettings& locale) : locale_(locale) {}
+  // The locale's separators are looked up here, once for the whole text.
+  DateTextReader(const LocaleSettings& locale, bool fractionAfterAnyTime)
+      : locale_(locale),
+        fractionAfterAnyTime_(fractionAfterAnyTime),
+        dateSeparator_(SingleCharacter(locale.dateSeparator)),
+        decimalSeparator_(SingleCharacter(locale.decimalSeparator)) {
+    // A period that does not separate the parts of a date separates those of a time:
+    // "3.7" is 03:07 in en-US, 3 July where the period is the date separator.
+    periodSeparatesTime_ = dateSeparator_ != '.';
+    const char own = SingleCharacter(locale.timeSeparator);
+    ownTimeSeparator_ = own != dateSeparator_ && !IsFixedDateSeparator(own) ? own : ':';
+  }
 
   std::optional<double> Read(std::string_view text) {
-    tokens_ = Tokenize(TrimBlanks(text));
+    tokens_ = Tokenize(text);
     if (tokens_.empty()) return std::nullopt;
 
     const std::optional<std::pair<size_t, size_t>> time = FindTime();
@@ -421,6 +530,7 @@ class DateTextReader {
 
     // What is left before or after the time is the date.
     size_t begin = 0, end = tokens_.size();
+    bool joinedByT = false;
     if (time) {
       if (time->first == 0) {
         begin = time->second;
@@ -431,8 +541,11 @@ class DateTextReader {
       }
       // The blank or "T" between date and time.
       while (begin < end && IsJoiner(tokens_[begin])) ++begin;
-      while (end > begin && IsJoiner(tokens_[end - 1])) --end;
+      for (; end > begin && IsJoiner(tokens_[end - 1]); --end)
+        joinedByT = joinedByT || tokens_[end - 1].kind == Token::kWord;
     }
+    // A fraction of a second belongs to the ISO form: a date, "T", then the time.
+    if (hasFraction_ && !joinedByT && !fractionAfterAnyTime_) return std::nullopt;
     if (begin == end) {
       if (!time) return std::nullopt;
       return TimeFraction(hour_, minute_, second_, millisecond_);
@@ -447,30 +560,34 @@ class DateTextReader {
   }
 
  private:
+  static char SingleCharacter(const std::string& text) { return text.size() == 1 ? text[0] : '\0'; }
+
+  // The separators of date parts in every locale.
+  static bool IsFixedDateSeparator(char c) { return c == '/' || c == '-' || c == ','; }
+
   bool IsTimeSeparator(const Token& t) const {
-    if (t.kind != Token::kSeparator) return false;
-    if (t.text == ":") return true;
-    const std::string& own = locale_.timeSeparator;
-    return own.size() == 1 && t.text == own && !IsDateSeparatorChar(own[0]);
+    if (t.kind != Token::kSeparator || t.text.size() != 1) return false;
+    const char c = t.text[0];
+    return c == ':' || c == ownTimeSeparator_ || (c == '.' && periodSeparatesTime_);
   }
 
-  bool IsDateSeparatorChar(char c) const {
-    return c == '/' || c == '-' || c == '.' ||
-           (locale_.dateSeparator.size() == 1 && c == locale_.dateSeparator[0]);
+  bool IsDateSeparator(const Token& t) const {
+    if (t.kind != Token::kSeparator || t.text.size() != 1) return false;
+    const char c = t.text[0];
+    return c == ' ' || IsFixedDateSeparator(c) || (c == dateSeparator_ && c != '\0');
   }
 
   bool IsJoiner(const Token& t) const {
-    return (t.kind == Token::kSeparator && t.text == " ") ||
-           (t.kind == Token::kWord && EqualsIgnoreCase(t.text, "t"));
+    return IsBlankToken(t) || (t.kind == Token::kWord && EqualsIgnoreCase(t.text, "t"));
   }
 
-  // 0 for AM, 12 for PM, -1 for neither.
+  // 0 for AM, 12 for PM, -1 for neither. "a" and "p" alone count as the English markers.
   int Designator(const Token& t) const {
     if (t.kind != Token::kWord) return -1;
-    if (EqualsIgnoreCase(t.text, "am") ||
+    if (EqualsIgnoreCase(t.text, "am") || EqualsIgnoreCase(t.text, "a") ||
         (!locale_.amDesignator.empty() && EqualsIgnoreCase(t.text, locale_.amDesignator)))
       return 0;
-    if (EqualsIgnoreCase(t.text, "pm") ||
+    if (EqualsIgnoreCase(t.text, "pm") || EqualsIgnoreCase(t.text, "p") ||
         (!locale_.pmDesignator.empty() && EqualsIgnoreCase(t.text, locale_.pmDesignator)))
       return 12;
     return -1;
@@ -480,35 +597,39 @@ class DateTextReader {
 
   // The token range [first, last) of the time, if the text has one: a number followed by a time
   // separator, or a number followed by an AM/PM designator.
-  std::optional<std::pair<size_t, size_t>> FindTime() const {
+  std::optional<std::pair<size_t, size_t>> FindTime() {
     for (size_t i = 0; i < tokens_.size(); ++i) {
       if (tokens_[i].kind != Token::kNumber) continue;
       const Token* next = At(i + 1);
       if (!next) break;
       if (IsTimeSeparator(*next)) return std::pair{i, TimeEnd(i)};
       size_t d = i + 1;
-      if (next->kind == Token::kSeparator && next->text == " ") ++d;
+      if (IsBlankToken(*next)) ++d;
       if (At(d) && Designator(*At(d)) >= 0) return std::pair{i, d + 1};
     }
     return std::nullopt;
   }
 
-  // The end of the time starting at `first`: h[:m[:s[.fff]]] [designator].
-  size_t TimeEnd(size_t first) const {
+  // The end of the time starting at `first`: h[:m[:s[.fff]]] [designator]. Notes where the
+  // fraction of a second is.
+  size_t TimeEnd(size_t first) {
     size_t i = first + 1;
-    for (int fields = 1; fields < 3; ++fields) {
+    int fields = 1;
+    for (; fields < 3; ++fields) {
       if (At(i) && IsTimeSeparator(*At(i)) && At(i + 1) && At(i + 1)->kind == Token::kNumber) {
         i += 2;
       } else {
         break;
       }
     }
-    if (At(i) && At(i + 1) && At(i + 1)->kind == Token::kNumber &&
+    if (fields == 3 && At(i) && At(i + 1) && At(i + 1)->kind == Token::kNumber &&
         At(i)->kind == Token::kSeparator &&
-        (At(i)->text == "." || At(i)->text == locale_.decimalSeparator))
+        (At(i)->text == "." || (At(i)->text.size() == 1 && At(i)->text[0] == decimalSeparator_))) {
+      fractionAt_ = i + 1;
       i += 2;
+    }
     size_t d = i;
-    if (At(d) && At(d)->kind == Token::kSeparator && At(d)->text == " ") ++d;
+    if (At(d) && IsBlankToken(*At(d))) ++d;
     if (At(d) && Designator(*At(d)) >= 0) i = d + 1;
     return i;
   }
@@ -519,31 +640,21 @@ class DateTextReader {
     int designator = -1;
     for (size_t i = first; i < last; ++i) {
       const Token& t = tokens_[i];
-      if (t.kind == Token::kNumber) {
-        if (count < 3) {
-          if (t.text.size() > 2) return false;
-          values[count++] = static_cast<int>(t.value);
-        } else {
-          // Fractional seconds: round to the millisecond.
-          std::string digits(t.text.substr(0, 4));
-          digits.resize(4, '0');
-          int ms = std::stoi(digits.substr(0, 3));
-          if (digits[3] >= '5') ++ms;
-          millisecond_ = ms;
-        }
+      if (i == fractionAt_) {
+        hasFraction_ = true;
+        millisecond_ = FractionMilliseconds(t.text);
+      } else if (t.kind == Token::kNumber) {
+        if (t.text.size() > 2) return false;
+        values[count++] = static_cast<int>(t.value);
       } else if (t.kind == Token::kWord) {
         designator = Designator(t);
-      } else if (!IsTimeSeparator(t) && t.text != " " && count < 3) {
-        return false;
       }
     }
     hour_ = values[0];
     minute_ = values[1];
     second_ = values[2];
-    if (designator >= 0) {
-      if (hour_ > 12) return false;
-      hour_ = hour_ % 12 + designator;
-    }
+    // An hour past 12 keeps its 24-hour value whatever marker follows ("15:00 PM").
+    if (designator >= 0 && hour_ <= 12) hour_ = hour_ % 12 + designator;
     return IsValidTimeOfDay(hour_, minute_, second_);
   }
 
@@ -572,17 +683,51 @@ class DateTextReader {
     return false;
   }
 
-  bool IsDateSeparator(const Token& t) const {
-    if (t.kind != Token::kSeparator) return false;
-    if (t.text == " " || t.text == ",") return true;
-    if (t.text.size() == 1 && IsDateSeparatorChar(t.text[0])) return true;
-    return t.text == locale_.dateSeparator;
-  }
-
   static int FullYear(const Token& t) {
     const int year = static_cast<int>(t.value);
     if (t.text.size() > 2) return year;
     return year < 30 ? 2000 + year : 1900 + year;
+  }
+
+  static bool NamesADay(const DateParts& parts) {
+    return parts.month >= 1 && parts.month <= 12 && parts.day >= 1 &&
+           parts.day <= DaysInMonth(parts.year, parts.month);
+  }
+
+  // Three numbers read in the locale's order first. When that names no day, a first number
+  // that can be a day (and a second that can be a month) makes the date day-month-year, and
+  // anything else is read year-month-day. A first number of three or more digits is a year.
+  std::optional<DateParts> ReadNumericDate(const Token* const numbers[3]) const {
+    DateOrder orders[3] = {locale_.dateOrder, DateOrder::kDayMonthYear, DateOrder::kYearMonthDay};
+    if (numbers[0]->text.size() > 2) orders[0] = DateOrder::kYearMonthDay;
+    for (const DateOrder order : orders) {
+      const Token *year, *month, *day;
+      switch (order) {
+        case DateOrder::kDayMonthYear:
+          day = numbers[0];
+          month = numbers[1];
+          year = numbers[2];
+          break;
+        case DateOrder::kYearMonthDay:
+          year = numbers[0];
+          month = numbers[1];
+          day = numbers[2];
+          break;
+        default:
+          month = numbers[0];
+          day = numbers[1];
+          year = numbers[2];
+          break;
+      }
+      if (day->text.size() > 2 || month->text.size() > 2) continue;
+      if (order != DateOrder::kYearMonthDay && numbers[0]->text.size() > 2) continue;
+      DateParts parts;
+      parts.year = FullYear(*year);
+      parts.month = static_cast<int>(month->value);
+      parts.day = static_cast<int>(day->value);
+      if (NamesADay(parts)) return parts;
+    }
+    return std::nullopt;
   }
 
   std::optional<DateParts> ReadDate(size_t begin, size_t end) const {
@@ -593,7 +738,8 @@ class DateTextReader {
              (tokens_[begin].text == " " || tokens_[begin].text == ","))
         ++begin;
     }
-    std::vector<const Token*> numbers;
+    const Token* numbers[3] = {nullptr, nullptr, nullptr};
+    size_t numberCount = 0;
     int month = 0;
     int monthPosition = -1;
     bool expectItem = true;
@@ -603,7 +749,7 @@ class DateTextReader {
         // Blanks may surround one separator: "2 / 1", "Jan 2, 2024".
         int marks = 0;
         for (; i < end && tokens_[i].kind == Token::kSeparator; ++i) {
-          if (tokens_[i].text == " ") continue;
+          if (IsBlankToken(tokens_[i])) continue;
           if (!IsDateSeparator(tokens_[i]) || ++marks > 1) return std::nullopt;
         }
         --i;
@@ -615,59 +761,42 @@ class DateTextReader {
         if (month != 0) return std::nullopt;
         month = MonthOfWord(tokens_[i].text);
         if (month == 0) return std::nullopt;
-        monthPosition = static_cast<int>(numbers.size());
+        monthPosition = static_cast<int>(numberCount);
       } else {
-        numbers.push_back(&tokens_[i]);
+        if (numberCount == 3) return std::nullopt;
+        numbers[numberCount++] = &tokens_[i];
       }
       expectItem = false;
     }
     if (expectItem) return std::nullopt;  // a trailing separator
 
-    DateParts parts;
     if (month == 0) {
-      if (numbers.size() != 3) return std::nullopt;
-      const Token *year, *monthNumber, *day;
-      DateOrder order = locale_.dateOrder;
-      if (numbers[0]->text.size() > 2) order = DateOrder::kYearMonthDay;
-      switch (order) {
-        case DateOrder::kDayMonthYear:
-          day = numbers[0];
-          monthNumber = numbers[1];
-          year = numbers[2];
-          break;
-        case DateOrder::kYearMonthDay:
-          year = numbers[0];
-          monthNumber = numbers[1];
-          day = numbers[2];
-          break;
-        default:
-          monthNumber = numbers[0];
-          day = numbers[1];
-          year = numbers[2];
-          break;
-      }
-      if (day->text.size() > 2 || monthNumber->text.size() > 2) return std::nullopt;
-      parts.year = FullYear(*year);
-      parts.month = static_cast<int>(monthNumber->value);
-      parts.day = static_cast<int>(day->value);
-    } else {
-      if (numbers.size() != 2) return std::nullopt;
-      // A year written with three or more digits in front: "2024 Jan 2", "2024-Jan-02".
-      const bool yearFirst = monthPosition >= 1 && numbers[0]->text.size() > 2;
-      const Token* year = yearFirst ? numbers[0] : numbers[1];
-      const Token* day = yearFirst ? numbers[1] : numbers[0];
-      if (day->text.size() > 2) return std::nullopt;
-      parts.year = FullYear(*year);
-      parts.month = month;
-      parts.day = static_cast<int>(day->value);
+      if (numberCount != 3) return std::nullopt;
+      return ReadNumericDate(numbers);
     }
-    if (parts.month < 1 || parts.month > 12) return std::nullopt;
-    if (parts.day < 1 || parts.day > DaysInMonth(parts.year, parts.month)) return std::nullopt;
+    if (numberCount != 2) return std::nullopt;
+    // A year written with three or more digits in front: "2024 Jan 2", "2024-Jan-02".
+    const bool yearFirst = monthPosition >= 1 && numbers[0]->text.size() > 2;
+    const Token* year = yearFirst ? numbers[0] : numbers[1];
+    const Token* day = yearFirst ? numbers[1] : numbers[0];
+    if (day->text.size() > 2) return std::nullopt;
+    DateParts parts;
+    parts.year = FullYear(*year);
+    parts.month = month;
+    parts.day = static_cast<int>(day->value);
+    if (!NamesADay(parts)) return std::nullopt;
     return parts;
   }
 
   const LocaleSettings& locale_;
+  bool fractionAfterAnyTime_;
+  char dateSeparator_;
+  char decimalSeparator_;
+  char ownTimeSeparator_ = ':';
+  bool periodSeparatesTime_ = true;
   std::vector<Token> tokens_;
+  size_t fractionAt_ = std::string_view::npos;
+  bool hasFraction_ = false;
   int hour_ = 0, minute_ = 0, second_ = 0, millisecond_ = 0;
 };
 
@@ -720,21 +849,13 @@ std::string CurrencyText(Currency c, std::string_view decimalSeparator) {
   return out;
 }
 
-}  // namespace
+// How a value below 1 is written: in the exponent form below 1E-04 (the general number
+// format), or plainly while its digits fit within the significant digits after the point (the
+// conversion to text: 0.000012345, but 1.2345E-15).
+enum class SmallValues { kExponentBelow1E4, kPlainWhileDigitsFit };
 
-// --- number primitives ------------------------------------------------------------------------
-
-double RoundHalfEven(double value) {
-  if (std::fabs(value - std::trunc(value)) == 0.5) return 2.0 * std::round(value / 2.0);
-  return std::round(value);
-}
-
-std::string FormatDoubleGeneral(double value, int significantDigits) {
-  return FormatDoubleGeneral(value, significantDigits, CurrentLocale().decimalSeparator);
-}
-
-std::string FormatDoubleGeneral(double value, int significantDigits,
-                                std::string_view decimalSeparator) {
+std::string FormatDouble(double value, int significantDigits, std::string_view decimalSeparator,
+                         SmallValues smallValues) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
   if (value == 0) return "0";
@@ -759,8 +880,14 @@ std::string FormatDoubleGeneral(double value, int significantDigits,
   const bool negative = d.negative;
   const int exponent = d.exponent;
 
+  // The places after the point that the plain form of a value below 1 needs.
+  const int places = -exponent - 1 + static_cast<int>(digits.size());
+  const bool exponentForm =
+      exponent >= significantDigits ||
+      (smallValues == SmallValues::kExponentBelow1E4 ? exponent < -4
+                                                     : exponent < 0 && places > significantDigits);
   std::string out = negative ? "-" : "";
-  if (exponent < -4 || exponent >= significantDigits) {
+  if (exponentForm) {
     out += digits[0];
     if (digits.size() > 1) {
       out += decimalSeparator;
@@ -787,14 +914,43 @@ std::string FormatDoubleGeneral(double value, int significantDigits,
   return out;
 }
 
+}  // namespace
+
+// --- number primitives ------------------------------------------------------------------------
+
+double RoundHalfEven(double value) {
+  if (std::fabs(value - std::trunc(value)) == 0.5) return 2.0 * std::round(value / 2.0);
+  return std::round(value);
+}
+
+std::string FormatDoubleGeneral(double value, int significantDigits) {
+  return FormatDoubleGeneral(value, significantDigits, CurrentLocale().decimalSeparator);
+}
+
+std::string FormatDoubleGeneral(double value, int significantDigits,
+                                std::string_view decimalSeparator) {
+  return FormatDouble(value, significantDigits, decimalSeparator, SmallValues::kExponentBelow1E4);
+}
+
 std::optional<double> ParseNumberText(std::string_view text, const LocaleSettings& locale) {
   auto n = ParseDecimalNumber(text, locale);
   if (!n) return std::nullopt;
   return DecimalToDouble(*n);
 }
 
-std::optional<double> ParseDateText(std::string_view text, const LocaleSettings& locale) {
-  return DateTextReader(locale).Read(text);
+std::optional<double> ParseDateText(std::string_view text, const LocaleSettings& locale,
+                                    SecondsFraction fraction) {
+  text = TrimBlanks(text);
+  const bool fractionAfterAnyTime = fraction == SecondsFraction::kAfterAnyTime;
+  if (auto serial = ReadIsoText(text, fractionAfterAnyTime)) return serial;
+  return DateTextReader(locale, fractionAfterAnyTime).Read(text);
+}
+
+Date DateOfText(std::string_view text, SecondsFraction fraction) {
+  const std::optional<double> serial = ParseDateText(text, CurrentLocale(), fraction);
+  if (!serial) TypeMismatch();
+  if (!IsValidDateSerial(*serial)) Overflow();
+  return Date(*serial);
 }
 
 std::string FormatDatePicture(const DateParts& parts, std::string_view picture,
@@ -899,7 +1055,11 @@ int32_t CLng(const Variant& value) {
                                          std::numeric_limits<int32_t>::max(), 32));
 }
 
-uint8_t CByte(const Variant& value) { return static_cast<uint8_t>(ToIntegral(value, 0, 255, 8)); }
+uint8_t CByte(const Variant& value) {
+  // True is -1, whose byte is 255: the Boolean converts by its bits, a number by its value.
+  if (const bool* b = value.GetIf<bool>()) return *b ? 255 : 0;
+  return static_cast<uint8_t>(ToIntegral(value, 0, 255, 8));
+}
 
 double CDbl(const Variant& value) { return ToDouble(value); }
 
@@ -947,18 +1107,14 @@ bool CBool(const Variant& value) {
       break;
   }
   if (auto b = ParseBooleanText(*s.text)) return *b;
+  if (auto b = ParseBooleanLiteral(*s.text)) return *b;
   auto n = ParseDecimalNumber(*s.text, CurrentLocale());
   if (!n) TypeMismatch();
   return n->isPattern ? (n->pattern != 0 || n->patternTooWide) : !n->digits.empty();
 }
 
 Date CDate(const Variant& value) {
-  if (auto text = value.GetIf<std::string>()) {
-    auto serial = ParseDateText(*text);
-    if (!serial) TypeMismatch();
-    if (!IsValidDateSerial(*serial)) Overflow();
-    return Date(*serial);
-  }
+  if (auto text = value.GetIf<std::string>()) return DateOfText(*text);
   const NumericSource s = SourceOf(value);
   const double serial = s.kind == NumericSource::kInteger    ? static_cast<double>(s.integer)
                         : s.kind == NumericSource::kCurrency ? s.currency.ToDouble()
@@ -971,8 +1127,11 @@ std::string CStr(const Variant& value) {
   const auto& storage = value.storage();
   if (auto p = std::get_if<std::string>(&storage)) return *p;
   if (auto p = std::get_if<bool>(&storage)) return *p ? "True" : "False";
-  if (auto p = std::get_if<double>(&storage)) return FormatDoubleGeneral(*p, 15);
-  if (auto p = std::get_if<float>(&storage)) return FormatDoubleGeneral(*p, 7);
+  if (auto p = std::get_if<double>(&storage))
+    return FormatDouble(*p, 15, CurrentLocale().decimalSeparator,
+                        SmallValues::kPlainWhileDigitsFit);
+  if (auto p = std::get_if<float>(&storage))
+    return FormatDouble(*p, 7, CurrentLocale().decimalSeparator, SmallValues::kPlainWhileDigitsFit);
   if (auto p = std::get_if<Currency>(&storage))
     return CurrencyText(*p, CurrentLocale().decimalSeparator);
   if (auto p = std::get_if<Date>(&storage)) {

@@ -33,7 +33,8 @@ namespace cvkit {
 int16_t CInt(const Variant& value);
 // To Long (32-bit), rounding halves to even. Throws 6 out of range, 13 for non-numeric text.
 int32_t CLng(const Variant& value);
-// To Byte (0..255), rounding halves to even. Throws 6 out of range, 13 for non-numeric text.
+// To Byte (0..255), rounding halves to even; the Boolean True gives 255 (the byte of -1), while
+// the number -1 overflows. Throws 6 out of range, 13 for non-numeric text.
 uint8_t CByte(const Variant& value);
 // To Single. Throws 6 beyond the Single range, 13 for non-numeric text.
 float CSng(const Variant& value);
@@ -43,15 +44,16 @@ double CDbl(const Variant& value);
 // To Currency, rounding to four decimals with halves to even. Throws 6 beyond
 // -922337203685477.5808..922337203685477.5807, 13 for non-numeric text.
 Currency CCur(const Variant& value);
-// To Boolean: a number is true when it is not 0; text may be "True"/"False" in any case or a
-// number. Throws 13 for other text.
+// To Boolean: a number is true when it is not 0; text may be "True"/"False" or "#TRUE#"/"#FALSE#"
+// (the data-file form) in any case, or a number. Throws 13 for other text.
 bool CBool(const Variant& value);
 // To Date: a number is taken as the serial; text is read by ParseDateText. Throws 13 for text
 // that is no date, 6 for a date outside 1 January 100 .. 31 December 9999.
 Date CDate(const Variant& value);
-// To text: numbers as FormatDoubleGeneral prints them (15 significant digits for a Double, 7
-// for a Single), Currency with up to four decimals, Boolean as "True"/"False", a Date as
-// FormatDateText does, Empty as "".
+// To text: a Double with up to 15 significant digits, a Single with up to 7, as
+// FormatDoubleGeneral prints them, except that a value below 1 stays plain while its digits fit
+// within that many places after the point ("0.000012345", "1.2345E-15"); Currency with up to
+// four decimals, Boolean as "True"/"False", a Date as FormatDateText does, Empty as "".
 std::string CStr(const Variant& value);
 
 // True when CDbl would succeed on the value's own terms: Empty, the numeric types, Boolean,
@@ -93,19 +95,38 @@ std::optional<double> ParseNumberText(std::string_view text,
                                       const LocaleSettings& locale = CurrentLocale());
 
 // The serial of the date and/or time `text` writes, or nullopt when it is no date. Accepted:
-//   - a date of three numbers in the locale's order (M/D/Y in en-US), separated by the
-//     locale's date separator, "/", "-", "." or blanks; a four-digit first number is a year
-//     (year-month-day in any locale); a one- or two-digit year counts from 1930 to 2029;
+//   - ISO 8601 "yyyy-mm-dd", with a time after "T" or one blank; after "T" the seconds may
+//     carry a fraction ("2024-01-02T10:20:30.125", kept to the millisecond). This form reads
+//     alike in every locale.
+//   - a date of three numbers separated by the locale's date separator, "/", "-", "," or blanks
+//     (of any kind, the no-break and ideographic spaces too). The period separates date parts
+//     only where it is the locale's date separator; elsewhere it separates the parts of a time
+//     ("3.7" is 03:07 in en-US, so "03.02.1999" is no date there). The numbers are read in the
+//     locale's order (M/D/Y in en-US); when that names no day, as day-month-year, then as
+//     year-month-day ("14-2-1985" is 14 February 1985, "0/5/14" is 14 May 2000). A first
+//     number of three or more digits is a year; a one- or two-digit year counts from 1930 to
+//     2029;
 //   - a date with a month name or abbreviation (locale or English) and two numbers:
 //     "Jan 2, 2024", "2 January 2024", "2-Jan-2024", "2024 Jan 2";
-//   - ISO 8601 "yyyy-mm-dd", with a time after "T" or blanks;
-//   - a time: "13:05", "1:05:30 PM", "1 PM", "10:20:30.125" (fractional seconds kept to the
-//     millisecond), with the locale's or the English AM/PM designators; alone it gives a serial
-//     with no date part, and it may come before or after a date.
+//   - a time: "13:05", "1:05:30 PM", "1 PM", "11:30 p", with the locale's or the English AM/PM
+//     designators ("a" and "p" alone too); an hour past 12 keeps its value before a designator
+//     ("15:00 PM" is 15:00). Alone it gives a serial with no date part, and it may come before
+//     or after a date, each in any of its forms ("2.3 5 6 2007"). A fraction of a second outside
+//     the ISO "T" form is no date.
 // A well-formed date whose year lies outside 100..9999 gives a serial outside the date range
 // (check it with IsValidDateSerial); a day that does not exist in its month is no date.
+// With SecondsFraction::kAfterAnyTime a fraction of a second is read after any time
+// ("2024-01-02 10:20:30.125", "10:20:30.5"), as the database writes timestamps and the text
+// formatter reads them; the conversions themselves refuse it.
+enum class SecondsFraction { kIsoTOnly, kAfterAnyTime };
 std::optional<double> ParseDateText(std::string_view text,
-                                    const LocaleSettings& locale = CurrentLocale());
+                                    const LocaleSettings& locale = CurrentLocale(),
+                                    SecondsFraction fraction = SecondsFraction::kIsoTOnly);
+
+// The date `text` writes, read by ParseDateText in the thread's locale as CDate reads text.
+// Throws Error 13 when it is no date, 6 when it lies outside 1 January 100 .. 31 December
+// 9999.
+Date DateOfText(std::string_view text, SecondsFraction fraction = SecondsFraction::kIsoTOnly);
 
 // The text of a date as the conversion to text writes it: the locale's short date and long
 // time joined by a blank ("1/2/2024 1:05:00 PM" in en-US); the date alone when the time is

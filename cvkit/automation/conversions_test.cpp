@@ -5,6 +5,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "cvkit/automation/error.h"
 #include "cvkit/testing/test_helpers.h"
@@ -119,7 +122,9 @@ TEST_F(ConversionsTest, IntegerRangesOverflow) {
                     {-0.6, 0, kOverflow},
                     {int16_t{-1}, 0, kOverflow},
                     {"256", 0, kOverflow},
-                    {true, 0, kOverflow},  // True is -1
+                    {int32_t{-1}, 0, kOverflow},
+                    {true, 255},  // the byte of True's -1
+                    {"True", 255},
                     {false, 0},
                 });
 }
@@ -225,7 +230,8 @@ TEST_F(ConversionsTest, DoubleAndSingleFromOtherTypes) {
   EXPECT_EQ(CSng(Variant("3.4E38")), 3.4e38f);
   EXPECT_EQ(ErrorNumberOf([] { CSng(Variant(3.5e38)); }), kOverflow);
   EXPECT_EQ(ErrorNumberOf([] { CSng(Variant("-1E39")); }), kOverflow);
-  EXPECT_EQ(ErrorNumberOf([] { CSng(Variant(std::numeric_limits<double>::infinity())); }), kOverflow);
+  EXPECT_EQ(ErrorNumberOf([] { CSng(Variant(std::numeric_limits<double>::infinity())); }),
+            kOverflow);
 }
 
 TEST_F(ConversionsTest, CurrencyRoundsToFourDecimalsHalfToEven) {
@@ -335,7 +341,7 @@ TEST_F(ConversionsTest, NumbersToText) {
   const Case cases[] = {
       {0.1 + 0.2, "0.3"},
       {1e20, "1E+20"},
-      {1.5e-5, "1.5E-05"},
+      {1.5e-5, "0.000015"},
       {-0.0, "0"},
       {0.0, "0"},
       {100.0, "100"},
@@ -345,7 +351,7 @@ TEST_F(ConversionsTest, NumbersToText) {
       {123456789012345678.0, "1.23456789012346E+17"},
       {0.0001, "0.0001"},
       {0.00012345, "0.00012345"},
-      {0.00001, "1E-05"},
+      {0.00001, "0.00001"},
       {1.0 / 3, "0.333333333333333"},
       {2.0 / 3, "0.666666666666667"},
       {-1e-300, "-1E-300"},
@@ -402,7 +408,6 @@ TEST_F(ConversionsTest, DateTextInTheLocaleOrderAndIso) {
       {"1/2/2024", jan2},
       {"  1/2/2024  ", jan2},
       {"1-2-2024", jan2},
-      {"1.2.2024", jan2},
       {"01/02/2024", jan2},
       {"1 / 2 / 2024", jan2},
       {"2024-01-02", jan2},
@@ -427,14 +432,14 @@ TEST_F(ConversionsTest, DateTextInTheLocaleOrderAndIso) {
       {"2024-01-02T10:20:30", jan2 + TimeFraction(10, 20, 30)},
       {"2024-01-02 10:20:30", jan2 + TimeFraction(10, 20, 30)},
       {"2024-01-02T10:20:30.125", jan2 + TimeFraction(10, 20, 30, 125)},
-      {"2024-01-02 10:20:30.1", jan2 + TimeFraction(10, 20, 30, 100)},
-      {"2024-01-02 10:20:30.12345", jan2 + TimeFraction(10, 20, 30, 123)},
+      {"2024-01-02T10:20:30.1", jan2 + TimeFraction(10, 20, 30, 100)},
+      {"2024-01-02T10:20:30.12345", jan2 + TimeFraction(10, 20, 30, 123)},
+      {"2024-01-02T10:20:30.9996", jan2 + TimeFraction(10, 20, 31)},
       {"12/29/1899 6:00", -1.25},
       {"13:05", TimeFraction(13, 5, 0)},
       {"1 PM", TimeFraction(13, 0, 0)},
       {"12:00 AM", 0},
       {"12:30 PM", TimeFraction(12, 30, 0)},
-      {"10:20:30.125", TimeFraction(10, 20, 30, 125)},
       {"23:59:59", TimeFraction(23, 59, 59)},
   };
   for (const auto& c : cases) {
@@ -455,7 +460,6 @@ TEST_F(ConversionsTest, TextThatIsNoDate) {
       "1/2",
       "2/30/2024",
       "2/29/2023",
-      "13/1/2024",  // month 13 in M/D/Y: no silent day-month swap
       "1/2/2024/5",
       "/1/2/2024",
       "1/2/2024/",
@@ -464,11 +468,11 @@ TEST_F(ConversionsTest, TextThatIsNoDate) {
       "10:60",
       "10:20:60",
       "1/2/2024 10:20 foo",
-      "13 PM",
       "2024-01-02T",
       "Foo 2, 2024",
       "Jan Feb 2024",
-      "10:20.5",
+      "2024-02-30T10:20",
+      "2024-01-02T24:00",
       "1/2/2024 10:20 1/2/2024",
   };
   for (const char* text : mismatches) {
@@ -503,7 +507,7 @@ TEST_F(ConversionsTest, DayMonthYearLocaleWithDecimalComma) {
   EXPECT_FALSE(IsNumeric(Variant("1,2,3")));
 
   EXPECT_EQ(CStr(Variant(1.5)), "1,5");
-  EXPECT_EQ(CStr(Variant(1.5e-5)), "1,5E-05");
+  EXPECT_EQ(CStr(Variant(1.5e-5)), "0,000015");
   EXPECT_EQ(CStr(Variant(Currency(15000))), "1,5");
   EXPECT_EQ(CStr(Variant(1e20)), "1E+20");
 
@@ -513,7 +517,7 @@ TEST_F(ConversionsTest, DayMonthYearLocaleWithDecimalComma) {
   EXPECT_EQ(CDate(Variant("2024-01-02")).serial, jan2);
   EXPECT_EQ(CDate(Variant("2. Januar 2024")).serial, jan2);
   EXPECT_EQ(CDate(Variant("5. Mär 2024")).serial, DaySerial(2024, 3, 5));
-  EXPECT_EQ(CDate(Variant("2.1.2024 10:20:30,125")).serial, jan2 + TimeFraction(10, 20, 30, 125));
+  EXPECT_EQ(CDate(Variant("2024-01-02T10:20:30,125")).serial, jan2 + TimeFraction(10, 20, 30, 125));
   EXPECT_EQ(ErrorNumberOf([] { CDate(Variant("1.13.2024")); }), kTypeMismatch);
 
   EXPECT_EQ(CStr(Variant(Date(jan2 + TimeFraction(13, 5, 0)))), "02.01.2024 13:05:00");
@@ -647,6 +651,240 @@ TEST_F(ConversionsTest, FormatDoubleGeneralHonoursTheDigitsAsked) {
   EXPECT_EQ(RoundHalfEven(-2.5), -2);
   EXPECT_EQ(RoundHalfEven(-3.5), -4);
   EXPECT_EQ(RoundHalfEven(4503599627370497.0), 4503599627370497.0);
+}
+
+// --- the platform's rules, each in en-US and in the German-style locale -------------------
+
+double On(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+          int millisecond = 0) {
+  return JoinDate({year, month, day, hour, minute, second, millisecond});
+}
+
+// A text and what it reads as in en-US and in the German-style locale; nullopt where it is
+// no date there (type mismatch).
+struct DateTextCase {
+  const char* text;
+  std::optional<double> enUs;
+  std::optional<double> de;
+};
+
+void CheckDateTexts(const std::vector<DateTextCase>& cases) {
+  for (const auto& c : cases) {
+    for (const bool german : {false, true}) {
+      ScopedLocale scoped(german ? GermanStyleLocale() : EnUsLocale());
+      const std::optional<double>& expected = german ? c.de : c.enUs;
+      SCOPED_TRACE(std::string(german ? "de: " : "en-US: ") + c.text);
+      Date result;
+      const int32_t error = ErrorNumberOf([&] { result = CDate(Variant(c.text)); });
+      EXPECT_EQ(IsDate(Variant(c.text)), expected.has_value());
+      if (expected) {
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(result.serial, *expected);
+      } else {
+        EXPECT_EQ(error, kTypeMismatch);
+      }
+    }
+  }
+}
+
+const std::nullopt_t kNoDate = std::nullopt;
+const std::nullopt_t kNoNumber = std::nullopt;
+
+TEST(DateTextRules, ThePeriodSeparatesDatePartsOnlyWhereItIsTheDateSeparator) {
+  CheckDateTexts({
+      {"3.7", TimeFraction(3, 7, 0), kNoDate},
+      {"0.25", TimeFraction(0, 25, 0), kNoDate},
+      {"4.5.6", TimeFraction(4, 5, 6), On(2006, 5, 4)},
+      {"03.02.1999", kNoDate, On(1999, 2, 3)},
+      {"1.2.2024", kNoDate, On(2024, 2, 1)},
+      {"10:20.5", TimeFraction(10, 20, 5), kNoDate},
+      {"4.5 PM", TimeFraction(16, 5, 0), kNoDate},
+      {"3.2.1999 4:05", kNoDate, On(1999, 2, 3, 4, 5)},
+      {"2/3/1999 4.05", On(1999, 2, 3, 4, 5), kNoDate},
+  });
+}
+
+TEST(DateTextRules, BlanksSeparateDatePartsAndDateAndTimeComeInEitherOrder) {
+  CheckDateTexts({
+      {"5 6 2007", On(2007, 5, 6), On(2007, 6, 5)},
+      {"5  6   2007", On(2007, 5, 6), On(2007, 6, 5)},
+      {"2.3 5 6 2007", On(2007, 5, 6, 2, 3), kNoDate},
+      {"5 6 2007 2.3", On(2007, 5, 6, 2, 3), kNoDate},
+      {"2:03 5 6 2007", On(2007, 5, 6, 2, 3), On(2007, 6, 5, 2, 3)},
+      {"2 PM 5/6/2007", On(2007, 5, 6, 14), On(2007, 6, 5, 14)},
+      {"14:00 May 6, 2007", On(2007, 5, 6, 14), On(2007, 5, 6, 14)},
+      {"6 May 2007 2:03:04", On(2007, 5, 6, 2, 3, 4), On(2007, 5, 6, 2, 3, 4)},
+      {"5 6 2007 2:03 5 6 2007", kNoDate, kNoDate},
+      {"5 6", kNoDate, kNoDate},
+  });
+}
+
+TEST(DateTextRules, NumbersThatTheLocaleOrderCannotReadFallBackToDayMonthYearThenYearMonthDay) {
+  CheckDateTexts({
+      // The locale's order reads them.
+      {"2-3-1985", On(1985, 2, 3), On(1985, 3, 2)},
+      {"12/31/99", On(1999, 12, 31), kNoDate},  // de: no month 31; year 2012, month 31: none
+      // A first number that cannot be a month but can be a day: day-month-year.
+      {"14-2-1985", On(1985, 2, 14), On(1985, 2, 14)},
+      {"13/1/2024", On(2024, 1, 13), On(2024, 1, 13)},
+      {"31/12/05", On(2005, 12, 31), On(2005, 12, 31)},
+      // Anything else: year-month-day.
+      {"0/5/14", On(2000, 5, 14), On(2000, 5, 14)},
+      {"32/1/5", On(1932, 1, 5), On(1932, 1, 5)},
+      {"99-12-31", On(1999, 12, 31), On(1999, 12, 31)},
+      {"2-14-1985", On(1985, 2, 14), kNoDate},  // de: no month 14; year 2002, month 14: none
+      // No order names a day.
+      {"13/13/2000", kNoDate, kNoDate},
+      {"2/30/2024", kNoDate, kNoDate},
+      {"0/0/0", kNoDate, kNoDate},
+  });
+}
+
+TEST(DateTextRules, AAndPMarkTheHalfOfTheDayAndHoursPastTwelveKeepTheirValue) {
+  CheckDateTexts({
+      {"11:30 p", TimeFraction(23, 30, 0), TimeFraction(23, 30, 0)},
+      {"11:30 P", TimeFraction(23, 30, 0), TimeFraction(23, 30, 0)},
+      {"11:30 a", TimeFraction(11, 30, 0), TimeFraction(11, 30, 0)},
+      {"12:15 a", TimeFraction(0, 15, 0), TimeFraction(0, 15, 0)},
+      {"12:15 p", TimeFraction(12, 15, 0), TimeFraction(12, 15, 0)},
+      {"1p", TimeFraction(13, 0, 0), TimeFraction(13, 0, 0)},
+      {"15:00 PM", TimeFraction(15, 0, 0), TimeFraction(15, 0, 0)},
+      {"15:00 AM", TimeFraction(15, 0, 0), TimeFraction(15, 0, 0)},
+      {"13 PM", TimeFraction(13, 0, 0), TimeFraction(13, 0, 0)},
+      {"1/2/2024 11:30 p", On(2024, 1, 2, 23, 30), On(2024, 2, 1, 23, 30)},
+      {"24:00 PM", kNoDate, kNoDate},
+      {"11:30 x", kNoDate, kNoDate},
+  });
+}
+
+TEST(DateTextRules, EveryUnicodeBlankSeparatesAsABlankDoes) {
+  CheckDateTexts({
+      {"5\u00A06\u00A02007", On(2007, 5, 6), On(2007, 6, 5)},
+      {"5\u30006\u30002007", On(2007, 5, 6), On(2007, 6, 5)},
+      {"1/2/2024\u200310:20", On(2024, 1, 2, 10, 20), On(2024, 2, 1, 10, 20)},
+      {"10:20\u202F1/2/2024", On(2024, 1, 2, 10, 20), On(2024, 2, 1, 10, 20)},
+      {"1:05\u00A0PM", TimeFraction(13, 5, 0), TimeFraction(13, 5, 0)},
+      {"\u3000\u00A01/2/2024\u2028", On(2024, 1, 2), On(2024, 2, 1)},
+      {"Jan\u20092,\u00A02024", On(2024, 1, 2), On(2024, 1, 2)},
+      {"\u00A0", kNoDate, kNoDate},
+  });
+}
+
+TEST(DateTextRules, AFractionOfASecondBelongsToTheIsoTForm) {
+  CheckDateTexts({
+      {"2024-01-02T03:04:05.678", On(2024, 1, 2, 3, 4, 5, 678), On(2024, 1, 2, 3, 4, 5, 678)},
+      {"2024-01-02t03:04:05.5", On(2024, 1, 2, 3, 4, 5, 500), On(2024, 1, 2, 3, 4, 5, 500)},
+      {" 2024-01-02T03:04:05.678 ", On(2024, 1, 2, 3, 4, 5, 678), On(2024, 1, 2, 3, 4, 5, 678)},
+      {"2024-1-2T03:04:05.678", On(2024, 1, 2, 3, 4, 5, 678), On(2024, 1, 2, 3, 4, 5, 678)},
+      {"2024-01-02T03:04:05", On(2024, 1, 2, 3, 4, 5), On(2024, 1, 2, 3, 4, 5)},
+      {"2024-01-02 03:04:05", On(2024, 1, 2, 3, 4, 5), On(2024, 1, 2, 3, 4, 5)},
+      {"2024-01-02 03:04:05.678", kNoDate, kNoDate},
+      {"1/2/2024 03:04:05.678", kNoDate, kNoDate},
+      {"03:04:05.678", kNoDate, kNoDate},
+      {"03:04:05.678 2024-01-02", kNoDate, kNoDate},
+      {"2024-01-02T03:04.678", kNoDate, kNoDate},
+      {"2024-01-02T03:04:05.", kNoDate, kNoDate},
+  });
+}
+
+TEST(ConversionRules, CBoolReadsTheDataFileForm) {
+  for (const bool german : {false, true}) {
+    ScopedLocale scoped(german ? GermanStyleLocale() : EnUsLocale());
+    SCOPED_TRACE(german ? "de" : "en-US");
+    for (const char* text : {"#TRUE#", "#true#", " #True# "}) EXPECT_TRUE(CBool(Variant(text)));
+    for (const char* text : {"#FALSE#", "#false#", "\t#False#"}) EXPECT_FALSE(CBool(Variant(text)));
+    for (const char* text : {"#TRUE", "TRUE#", "# TRUE#", "##TRUE##", "#YES#"})
+      EXPECT_EQ(ErrorNumberOf([&] { CBool(Variant(text)); }), kTypeMismatch) << text;
+    // The data-file form is a boolean's text, not a number's.
+    EXPECT_EQ(ErrorNumberOf([] { CInt(Variant("#TRUE#")); }), kTypeMismatch);
+  }
+}
+
+TEST(ConversionRules, CStrWritesSmallValuesPlainWhileTheirDigitsFitTheDecimalPlaces) {
+  struct Case {
+    Variant input;
+    const char* enUs;
+    const char* de;
+  };
+  const Case cases[] = {
+      {0.000007, "0.000007", "0,000007"},
+      {0.000012345, "0.000012345", "0,000012345"},
+      {-0.000012345, "-0.000012345", "-0,000012345"},
+      {1e-15, "0.000000000000001", "0,000000000000001"},
+      {1.5e-14, "0.000000000000015", "0,000000000000015"},
+      {1e-16, "1E-16", "1E-16"},
+      {1.2345e-12, "1.2345E-12", "1,2345E-12"},
+      {1.0 / 3 * 1e-5, "3.33333333333333E-06", "3,33333333333333E-06"},
+      {0.00012345678901234, "1.2345678901234E-04", "1,2345678901234E-04"},
+      {-1e-300, "-1E-300", "-1E-300"},
+      {float{0.0000007f}, "0.0000007", "0,0000007"},
+      {float{0.00001f}, "0.00001", "0,00001"},
+      {float{0.000015f}, "0.000015", "0,000015"},
+      {float{1.5e-7f}, "1.5E-07", "1,5E-07"},
+      {float{0.000012345f}, "1.2345E-05", "1,2345E-05"},
+      // Large values keep their rule.
+      {1e15, "1E+15", "1E+15"},
+      {float{1e7f}, "1E+07", "1E+07"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.enUs);
+    {
+      ScopedLocale scoped(EnUsLocale());
+      EXPECT_EQ(CStr(c.input), c.enUs);
+    }
+    ScopedLocale scoped(GermanStyleLocale());
+    EXPECT_EQ(CStr(c.input), c.de);
+  }
+  // The general number format keeps its exponent below 1E-04.
+  EXPECT_EQ(FormatDoubleGeneral(0.000012345, 15, "."), "1.2345E-05");
+}
+
+// The number text forms the platform's parser takes (blanks, signs before or after, parentheses,
+// currency symbol before or after, thousands separators, the decimal separator, exponents,
+// "&H" and "&O"), read alike by every conversion that reads numbers.
+TEST(ConversionRules, NumberTextFormsReadAlikeInEveryConversion) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;  // nullopt: type mismatch
+  };
+  const std::vector<Case> enUs = {
+      {" 12 ", 12},      {"\t12\r\n", 12},    {"+12", 12},          {"12+", 12},
+      {"12-", -12},      {"(12)", -12},       {"$12", 12},          {"12$", 12},
+      {"$ 12", 12},      {"-$12", -12},       {"($12)", -12},       {"1,234", 1234},
+      {"1,2", 12},       {"1,234.5", 1234.5}, {"1.5E2", 150},       {"15e-1", 1.5},
+      {"1.5E+2", 150},   {"&H1F", 31},        {"&h1f", 31},         {"&O17", 15},
+      {"-&H1F", -31},    {"12 3", kNoNumber}, {"1.2.3", kNoNumber}, {"1,234,5.5", 12345.5},
+      {"$", kNoNumber},  {"12-3", kNoNumber}, {"(12", kNoNumber},   {"(-12)", kNoNumber},
+      {"1E", kNoNumber}, {"&H", kNoNumber},   {"&O9", kNoNumber},   {"12€", kNoNumber},
+  };
+  const std::vector<Case> de = {
+      {" 12 ", 12},        {"12-", -12},        {"(12)", -12},
+      {"12 €", 12},        {"12€", 12},         {"€12", 12},
+      {"-12 €", -12},      {"(12 €)", -12},     {"1.234", 1234},
+      {"1.234,5", 1234.5}, {"1,5E2", 150},      {"1,5e-1", 0.15},
+      {"&H1F", 31},        {"&O17", 15},        {"1,2,3", kNoNumber},
+      {"$12", kNoNumber},  {"12 3", kNoNumber}, {"1.234.5,5", 12345.5},
+  };
+  for (const bool german : {false, true}) {
+    ScopedLocale scoped(german ? GermanStyleLocale() : EnUsLocale());
+    for (const auto& c : german ? de : enUs) {
+      SCOPED_TRACE(std::string(german ? "de: " : "en-US: ") + c.text);
+      const Variant text(c.text);
+      EXPECT_EQ(IsNumeric(text), c.value.has_value());
+      if (!c.value) {
+        for (const auto& convert : std::vector<std::function<void()>>{
+                 [&] { CInt(text); }, [&] { CLng(text); }, [&] { CSng(text); }, [&] { CDbl(text); },
+                 [&] { CCur(text); }})
+          EXPECT_EQ(ErrorNumberOf(convert), kTypeMismatch);
+        continue;
+      }
+      EXPECT_EQ(CDbl(text), *c.value);
+      EXPECT_EQ(CSng(text), static_cast<float>(*c.value));
+      EXPECT_EQ(CCur(text), Currency(std::llround(*c.value * 10000)));
+      EXPECT_EQ(CLng(text), static_cast<int32_t>(RoundHalfEven(*c.value)));
+      EXPECT_EQ(CInt(text), static_cast<int16_t>(RoundHalfEven(*c.value)));
+    }
+  }
 }
 
 }  // namespace

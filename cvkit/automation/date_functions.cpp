@@ -274,14 +274,12 @@ int32_t Weekday(Date date, VbDayOfWeek firstDayOfWeek) {
 
 Date DateValue(Date date) {
   CheckDate(date);
-  const DateParts parts = SplitDate(date.serial);
-  return Date(DaySerial(parts.year, parts.month, parts.day));
+  return Date(SplitDayAndTime(date.serial).day);
 }
 
 Date TimeValue(Date date) {
   CheckDate(date);
-  const DateParts parts = SplitDate(date.serial);
-  return Date(TimeFraction(parts.hour, parts.minute, parts.second, parts.millisecond));
+  return Date(SplitDayAndTime(date.serial).timeOfDay);
 }
 
 }  // namespace cvkit

@@ -49,6 +49,17 @@ int64_t TimeMilliseconds(int64_t hour, int64_t minute, int64_t second, int64_t m
   return ((hour * 60 + minute) * 60 + second) * 1000 + millisecond;
 }
 
+// Quotients by multiplication: with a quotient and its remainder both wanted the compiler
+// picks the slow divider instead, and a date is split several times per value read. With
+// m = ceil(2^s / d) and e = m * d - 2^s, (x * m) >> s is x / d for every x below 2^s / e:
+// below 4.9E9 for 1000 (every 32-bit x) and below 9.7E7 for 60 (a day has 86400 seconds).
+constexpr uint32_t DivideBy1000(uint32_t x) {
+  return static_cast<uint32_t>((uint64_t{x} * 274877907u) >> 38);
+}
+constexpr uint32_t DivideBy60(uint32_t x) {
+  return static_cast<uint32_t>((uint64_t{x} * 71582789u) >> 32);
+}
+
 struct DayAndTime {
   int64_t day;          // signed day number, 0 is 30 December 1899
   int64_t millisecond;  // 0 .. kMillisecondsPerDay - 1, away from zero
@@ -75,10 +86,14 @@ DayAndTime SplitSerial(double serial) {
 DateParts PartsOf(DayAndTime t) {
   DateParts parts;
   CivilFromDays(t.day + kSerialEpochFromUnix, parts);
-  parts.hour = static_cast<int>(t.millisecond / 3600000);
-  parts.minute = static_cast<int>(t.millisecond / 60000 % 60);
-  parts.second = static_cast<int>(t.millisecond / 1000 % 60);
-  parts.millisecond = static_cast<int>(t.millisecond % 1000);
+  const auto ms = static_cast<uint32_t>(t.millisecond);
+  const uint32_t seconds = DivideBy1000(ms);
+  const uint32_t minutes = DivideBy60(seconds);
+  const uint32_t hours = DivideBy60(minutes);
+  parts.hour = static_cast<int>(hours);
+  parts.minute = static_cast<int>(minutes - hours * 60);
+  parts.second = static_cast<int>(seconds - minutes * 60);
+  parts.millisecond = static_cast<int>(ms - seconds * 1000);
   return parts;
 }
 
@@ -124,6 +139,12 @@ double JoinDate(const DateParts& parts) {
 }
 
 DateParts SplitDate(double serial) { return PartsOf(SplitSerial(serial)); }
+
+DayAndTimeOfDay SplitDayAndTime(double serial) {
+  const DayAndTime t = SplitSerial(serial);
+  return {static_cast<double>(t.day),
+          static_cast<double>(t.millisecond) / static_cast<double>(kMillisecondsPerDay)};
+}
 
 DateParts SplitDateToSecond(double serial) {
   DayAndTime t = SplitSerial(serial);

@@ -72,6 +72,15 @@ double JoinDate(const DateParts& parts);
 // automation range are clamped to it.
 DateParts SplitDate(double serial);
 
+// The day and the time of day of `serial` as SplitDate rounds them: the day's serial (a whole
+// number) and the time as a fraction of a day (0 <= timeOfDay < 1). Cheaper than SplitDate
+// where the civil parts are not wanted.
+struct DayAndTimeOfDay {
+  double day;
+  double timeOfDay;
+};
+DayAndTimeOfDay SplitDayAndTime(double serial);
+
 // As SplitDate, with the time rounded to the nearest second (millisecond is always 0): the
 // time of day that automation texts show.
 DateParts SplitDateToSecond(double serial);

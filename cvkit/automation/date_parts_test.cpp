@@ -56,6 +56,19 @@ TEST(DatePartsTest, EveryMillisecondSurvivesAJoinAndASplit) {
   EXPECT_EQ(std::llround(TimeFraction(10, 20, 30, 125) * kMillisecondsPerDay), 37230125);
 }
 
+TEST(DatePartsTest, DayAndTimeOfDayAgreeWithTheCivilParts) {
+  for (const double serial :
+       {0.0, 0.25, -1.25, -1.75, 0.9999999999, -0.9999999999, 45293.5, 45293 + 1.0 / 3,
+        kMinDateSerial, kMaxDateSerial + 0.99999999999, kMinDateSerial - 5, kMaxDateSerial + 5,
+        std::numeric_limits<double>::quiet_NaN()}) {
+    SCOPED_TRACE(serial);
+    const DateParts p = SplitDate(serial);
+    const DayAndTimeOfDay split = SplitDayAndTime(serial);
+    EXPECT_EQ(split.day, DaySerial(p.year, p.month, p.day));
+    EXPECT_EQ(split.timeOfDay, TimeFraction(p.hour, p.minute, p.second, p.millisecond));
+  }
+}
+
 TEST(DatePartsTest, RoundingCarriesIntoTheNextDayAwayFromZero) {
   EXPECT_EQ(SplitDate(0.9999999999), (DateParts{1899, 12, 31, 0, 0, 0, 0}));
   EXPECT_EQ(SplitDate(-1.9999999999), (DateParts{1899, 12, 28, 0, 0, 0, 0}));

@@ -1,6 +1,9 @@
 #include "cvkit/columns/cv_timestamp.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "cvkit/automation/conversions.h"
 #include "cvkit/automation/date_functions.h"
@@ -30,6 +33,14 @@ std::shared_ptr<DateTimeValue> NewMoment(const Variant& d, const Variant& t) {
   return cvCommon::Global()->NewDateTimeValue(d, t);
 }
 
+// True when the 11th character of `text` is "T", as in ISO 8601 date-time text.
+bool EleventhCharacterIsT(const std::string& text) {
+  if (text.size() < 11) return false;
+  for (size_t i = 0; i < 10; ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return Mid(text, 11, 1) == "T";
+  return text[10] == 'T';
+}
+
 // The steps of the range check, as the log names the line reached.
 enum CheckStep { kParse = 4, kTimeOnly = 5, kFuture = 6, kLatest = 7, kEarliest = 8 };
 
@@ -56,7 +67,12 @@ Variant cvTimestamp::Candidate(const Variant& value) {
   if (const std::string* text = value.GetIf<std::string>()) {
     // ISO 8601 date-time text stays text, with a blank for the "T"; it is read as a date
     // when it is checked and when it is stored.
-    if (text->size() >= 11 && Mid(*text, 11, 1) == "T") return Variant(Replace(*text, "T", " "));
+    if (EleventhCharacterIsT(*text)) {
+      // "T" is one byte that occurs inside no other UTF-8 character.
+      std::string spaced = *text;
+      std::replace(spaced.begin(), spaced.end(), 'T', ' ');
+      return Variant(std::move(spaced));
+    }
   }
   try {
     return Variant(ParseDate(value));
@@ -69,6 +85,7 @@ Variant cvTimestamp::Candidate(const Variant& value) {
 
 void cvTimestamp::Assign(const Variant& value) {
   const Variant candidate = Candidate(value);
+  checkedDate_.reset();
   if (!IsValid(candidate)) throw Error(ErrorCode(), kClassName, ValidationErrorDescription());
 
   cvBaseColumn& base = *BaseColumn();
@@ -85,9 +102,9 @@ void cvTimestamp::Assign(const Variant& value) {
     base.SetValue(given->Value());
     return;
   }
-  // Text is read once, by the standard conversion, for the comparison and the parts alike
-  // (comparing with the text itself would read it twice more).
-  const Date date = CDate(candidate);
+  // Text is read once, when it is checked, for the comparison and the parts alike (comparing
+  // with the text itself would read it twice more).
+  const Date date = checkedDate_ ? *checkedDate_ : ParseDate(candidate);
   if (moment_->Equals(Variant(date))) return;
   moment_ = NewMoment(Variant(cvkit::DateValue(date)), Variant(cvkit::TimeValue(date)));
   base.SetValue(candidate);
@@ -106,6 +123,7 @@ bool cvTimestamp::CheckValue(const Variant& candidate) {
   int step = kParse;
   try {
     const Date date = ParseDate(candidate);
+    checkedDate_ = date;
     step = kTimeOnly;
     if (std::floor(date.serial) == 0) return true;
     const double day = DayOf(date);
@@ -140,9 +158,17 @@ Date cvTimestamp::ParseDate(const Variant& value) {
   if (auto moment = value.ObjectAs<DateTimeValue>()) return CDate(moment->Value());
   // A Date's text shows whole seconds only; read back it would lose the milliseconds.
   if (const Date* date = value.GetIf<Date>()) return *date;
-  const std::string text = CStr(value);
+  std::string converted;
+  const std::string* text = value.GetIf<std::string>();
+  if (!text) {
+    converted = CStr(value);
+    text = &converted;
+  }
   TextFormatter& formatter = Formatter();
-  if (formatter.IsDate(text)) return formatter.ToDate(text, false);
+  if (formatter.IsDate(*text)) return formatter.ToDate(*text, false);
+  // ISO text reaches here with a blank for its "T" (see Candidate), so a fraction of a second
+  // after the blank is still the "T" form's.
+  if (value.GetIf<std::string>()) return DateOfText(*text, SecondsFraction::kAfterAnyTime);
   return CDate(value);
 }
 

@@ -20,6 +20,7 @@
 // copies its date and time parts. Every validation error carries the source "cvTimestamp".
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cvkit/columns/cv_moment.h"
@@ -97,6 +98,9 @@ class cvTimestamp : public TypedColumn, public cvMoment {
   TextFormatter& Formatter();
 
   std::shared_ptr<DateTimeValue> moment_;
+  // The date the last check read out of the candidate, so that an assignment reads its text
+  // once. Cleared before each assignment's check.
+  std::optional<Date> checkedDate_;
   // Created on the first date read out of text.
   std::shared_ptr<TextFormatter> formatter_;
   bool allowFutureDate_ = true;

@@ -261,6 +261,9 @@ TEST_F(DateColumnTest, DatesAreReadThroughTheTextFormatterFirst) {
   // What the formatter does not know goes through the standard conversion.
   column->SetValue(Variant("5/16/2024"));
   EXPECT_EQ(Show(column->Value()), "2024-05-16 00:00:00.000");
+  // ISO text keeps its milliseconds though its "T" becomes a blank on the way.
+  column->SetValue(Variant("2024-05-17T10:20:30.125"));
+  EXPECT_EQ(Show(column->Value()), "2024-05-17 10:20:30.125");
 }
 
 TEST_F(DateColumnTest, TheSameMomentAgainOnlyAsks) {

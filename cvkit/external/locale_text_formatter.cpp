@@ -2,13 +2,20 @@
 
 #include "cvkit/automation/conversions.h"
 #include "cvkit/automation/date_functions.h"
+#include "cvkit/automation/date_parts.h"
 
 namespace cvkit {
 
-bool LocaleTextFormatter::IsDate(const std::string& sText) { return cvkit::IsDate(Variant(sText)); }
+// Besides what the conversion reads, a fraction of a second after any time: the database's
+// timestamp text ("2024-03-05 10:20:30.125") among others.
+bool LocaleTextFormatter::IsDate(const std::string& sText) {
+  const std::optional<double> serial =
+      ParseDateText(sText, CurrentLocale(), SecondsFraction::kAfterAnyTime);
+  return serial && IsValidDateSerial(*serial);
+}
 
 Date LocaleTextFormatter::ToDate(const std::string& sText, bool bDateOnly) {
-  const Date date = CDate(Variant(sText));
+  const Date date = DateOfText(sText, SecondsFraction::kAfterAnyTime);
   return bDateOnly ? DateValue(date) : date;
 }
 

@@ -3,6 +3,8 @@
 // the thread's locale settings (cvkit/automation/locale.h): the locale's short dates with
 // or without a time ("3/5/2024 10:20 AM" in en-US), dates with month names, and ISO 8601
 // ("2024-03-05", "2024-03-05T10:20:30.125"), fractional seconds kept to the millisecond.
+// Besides, a fraction of a second after any time, as the database writes timestamps
+// ("2024-03-05 10:20:30.125", "10:20:30.5"); the conversion itself keeps it to the "T" form.
 // Placeholders are "%1" .. "%99".
 //
 //   cvkit::LocaleTextFormatter formatter;

@@ -1,6 +1,8 @@
 #include "cvkit/reference/cv_master_list_cache.h"
 
 #include <array>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "cvkit/automation/conversions.h"
@@ -35,6 +37,31 @@ constexpr std::array<const char*, 4> kStateReportSuffixes = {
 std::string LowerCased(const std::string& expression) {
   return "translate(" + expression +
          ", 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')";
+}
+
+// The names of cvMasterListCache::TableField's fields, in its order.
+constexpr std::array<const char*, 7> kTableFieldNames = {
+    "ValueCode",  "ValueDesc",  "GlobalStdValue", "StdValueCode",
+    "ActiveFlag", "IBRSubCode", "RptSubCode"};
+
+// The number `value` stands for when the text it converts to (as CStr writes it) is a plain
+// whole number: digits without a leading zero, perhaps after "-", or "0" itself; so 12, 12.0
+// and "12" give 12. nullopt otherwise, with that text in `text` ("012", "12.5", "" for Empty).
+std::optional<int64_t> WholeNumberKey(const Variant& value, std::string& text) {
+  if (const int32_t* l = value.GetIf<int32_t>()) return *l;
+  if (const int16_t* n = value.GetIf<int16_t>()) return *n;
+  if (const uint8_t* b = value.GetIf<uint8_t>()) return *b;
+  const std::string* given = value.GetIf<std::string>();
+  text = given ? *given : CStr(value);
+  const std::string_view digits = std::string_view(text).substr(text.rfind('-', 0) == 0 ? 1 : 0);
+  if (digits.empty() || digits.size() > 18 || (digits[0] == '0' && text != "0"))
+    return std::nullopt;
+  int64_t number = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  return digits.size() == text.size() ? number : -number;
 }
 
 [[noreturn]] void RaiseObjectNotSet() {
@@ -259,7 +286,8 @@ void cvMasterListCache::InvalidateCacheSection(const std::string& sSectionName) 
 
 void cvMasterListCache::RefreshAll() {
   masterList_->RefreshAll();
-  tableValues_ = Memo();
+  tableValues_ = {};
+  tableValuesByText_ = Memo();
   offenseValues_ = Memo();
   streetValues_ = Memo();
   DropStreetGrid();
@@ -289,61 +317,77 @@ void cvMasterListCache::RefreshUsers() { InvalidateCacheSection("UserAccounts");
 
 // --- code tables ------------------------------------------------------------------------------
 
-Variant cvMasterListCache::GetTableValue(int16_t nTableNo, const Variant& vNo, const char* field) {
+size_t cvMasterListCache::TableValueKeyHash::operator()(const TableValueKey& key) const noexcept {
+  const uint64_t packed = static_cast<uint64_t>(key.number) * 0x9E3779B97F4A7C15u ^
+                          (static_cast<uint64_t>(static_cast<uint16_t>(key.table)) << 16 |
+                           static_cast<uint64_t>(key.field));
+  return static_cast<size_t>(packed ^ (packed >> 29));
+}
+
+Variant cvMasterListCache::GetTableValue(int16_t nTableNo, const Variant& vNo, TableField field) {
   if (vNo.IsNull()) return Variant::Null();
-  Memo::const_iterator found;
+  const char* fieldName = kTableFieldNames[field];
+  const std::string* found = nullptr;
   try {
-    const std::string number = CStr(vNo);
-    if (number.empty()) return Variant::Null();
-    // Asked for once per displayed value, so the key is built without temporaries.
-    std::string key;
-    key.reserve(24 + number.size());
-    key.append("K")
-        .append(std::to_string(nTableNo))
-        .append("_")
-        .append(number)
-        .append("_")
-        .append(field);
-    found = tableValues_.find(key);
-    if (found == tableValues_.end()) {
-      std::string text =
-          FieldText(SelectRow(GetTable(nTableNo), "TableCode", "ValueNo", number), field);
-      found = tableValues_.emplace(std::move(key), std::move(text)).first;
+    // Asked for once per displayed value: a value number is found without building its text.
+    std::string number;
+    const std::optional<int64_t> whole = WholeNumberKey(vNo, number);
+    if (whole) {
+      const TableValueKey key{*whole, nTableNo, field};
+      auto entry = tableValues_.find(key);
+      if (entry == tableValues_.end()) {
+        std::string text =
+            FieldText(SelectRow(GetTable(nTableNo), "TableCode", "ValueNo", std::to_string(*whole)),
+                      fieldName);
+        entry = tableValues_.emplace(key, std::move(text)).first;
+      }
+      found = &entry->second;
+    } else {
+      if (number.empty()) return Variant::Null();
+      std::string key =
+          "K" + std::to_string(nTableNo) + "_" + number + "_" + std::string(fieldName);
+      auto entry = tableValuesByText_.find(key);
+      if (entry == tableValuesByText_.end()) {
+        std::string text =
+            FieldText(SelectRow(GetTable(nTableNo), "TableCode", "ValueNo", number), fieldName);
+        entry = tableValuesByText_.emplace(std::move(key), std::move(text)).first;
+      }
+      found = &entry->second;
     }
   } catch (...) {
     return Variant::Null();
   }
-  if (found->second.empty()) return Variant::Null();
-  return Variant(found->second);
+  if (found->empty()) return Variant::Null();
+  return Variant(*found);
 }
 
 Variant cvMasterListCache::GetCodeForNo(int16_t nTableNo, const Variant& vNo) {
-  return GetTableValue(nTableNo, vNo, "ValueCode");
+  return GetTableValue(nTableNo, vNo, kValueCode);
 }
 
 Variant cvMasterListCache::GetDescForNo(int16_t nTableNo, const Variant& vNo) {
-  return GetTableValue(nTableNo, vNo, "ValueDesc");
+  return GetTableValue(nTableNo, vNo, kValueDesc);
 }
 
 Variant cvMasterListCache::GetGlobalStdValueForNo(int16_t nTableNo, const Variant& vNo) {
-  return GetTableValue(nTableNo, vNo, "GlobalStdValue");
+  return GetTableValue(nTableNo, vNo, kGlobalStdValue);
 }
 
 Variant cvMasterListCache::GetStdValueCodeForNo(int16_t nTableNo, const Variant& vNo) {
-  return GetTableValue(nTableNo, vNo, "StdValueCode");
+  return GetTableValue(nTableNo, vNo, kStdValueCode);
 }
 
 Variant cvMasterListCache::GetCodeActiveFlagForNo(int16_t nTableNo, const Variant& vNo) {
-  return GetTableValue(nTableNo, vNo, "ActiveFlag");
+  return GetTableValue(nTableNo, vNo, kActiveFlag);
 }
 
 Variant cvMasterListCache::GetIBRSubCodeForNo(int16_t nTableNo, const Variant& vNo) {
-  return GetTableValue(nTableNo, vNo, "IBRSubCode");
+  return GetTableValue(nTableNo, vNo, kIBRSubCode);
 }
 
 Variant cvMasterListCache::GetSubCodeForNo(int16_t nTableNo, const Variant& vNo) {
   return cvCommon::Global()->ValidUCRCodeOrNull(static_cast<cvTableNumbers>(nTableNo),
-                                                GetTableValue(nTableNo, vNo, "RptSubCode"));
+                                                GetTableValue(nTableNo, vNo, kRptSubCode));
 }
 
 int32_t cvMasterListCache::FindValueNo(int16_t nTableNo, const std::string& code,

@@ -280,7 +280,29 @@ class cvMasterListCache : public virtual Object {
   template <class Fetch>
   std::shared_ptr<XmlDocument> WholeList(const char* procedure, Fetch fetch);
 
-  Variant GetTableValue(int16_t nTableNo, const Variant& vNo, const char* field);
+  // The code-table fields, by the number their memo keys hold.
+  enum TableField : int16_t {
+    kValueCode,
+    kValueDesc,
+    kGlobalStdValue,
+    kStdValueCode,
+    kActiveFlag,
+    kIBRSubCode,
+    kRptSubCode,
+  };
+  // A code-table answer's memo key when the number's text is a plain whole number, as value
+  // numbers are: found by hashing three numbers, without putting a text together.
+  struct TableValueKey {
+    int64_t number;
+    int16_t table;
+    TableField field;
+    friend bool operator==(const TableValueKey&, const TableValueKey&) = default;
+  };
+  struct TableValueKeyHash {
+    size_t operator()(const TableValueKey& key) const noexcept;
+  };
+
+  Variant GetTableValue(int16_t nTableNo, const Variant& vNo, TableField field);
   int32_t FindValueNo(int16_t nTableNo, const std::string& code, const char* field);
   // The field of the row whose `keyField` is `key`, in the list `list` gives; "" on any
   // failure. The memoised form keeps what it finds under "K" + key + "_" + field.
@@ -304,7 +326,10 @@ class cvMasterListCache : public virtual Object {
   bool streetNamesLoaded_ = false;
   bool userGroupsLoaded_ = false;
 
-  Memo tableValues_;
+  // Code-table answers: those of plain whole numbers by number, the rest ("012", "12.5") by
+  // their text key. Together they are the one memo the header comment describes.
+  std::unordered_map<TableValueKey, std::string, TableValueKeyHash> tableValues_;
+  Memo tableValuesByText_;
   Memo offenseValues_;
   Memo streetValues_;
 

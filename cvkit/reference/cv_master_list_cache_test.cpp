@@ -105,6 +105,8 @@ TEST_F(MasterListCacheTest, CodeTableAnswersAreMemoisedByTheirTextKey) {
   EXPECT_EQ(Shown(c->GetDescForNo(59, Variant(12))), "Pennsylvania");
   EXPECT_EQ(Shown(c->GetDescForNo(59, Variant("12"))), "Pennsylvania");
   EXPECT_EQ(Shown(c->GetDescForNo(59, Variant(int16_t{12}))), "Pennsylvania");
+  EXPECT_EQ(Shown(c->GetDescForNo(59, Variant(uint8_t{12}))), "Pennsylvania");
+  EXPECT_EQ(Shown(c->GetDescForNo(59, Variant(12.0))), "Pennsylvania");
   EXPECT_EQ(masterList->TableCallCount(59), 1);
 
   // Another field of the same row has a key of its own.

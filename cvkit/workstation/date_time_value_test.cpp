@@ -63,7 +63,7 @@ TEST_F(DateTimeValueTest, CombinesWhicheverPartsAreSet) {
        Joined({2020, 3, 1, 10, 20, 30, 0})},
       {"date and time texts", Variant("3/1/2020"), Variant("10:20 PM"), On(2020, 3, 1),
        At(22, 20, 0), Joined({2020, 3, 1, 22, 20, 0, 0})},
-      {"milliseconds", On(2020, 3, 1), Variant("10:20:30.125"), On(2020, 3, 1), At(10, 20, 30, 125),
+      {"milliseconds", On(2020, 3, 1), At(10, 20, 30, 125), On(2020, 3, 1), At(10, 20, 30, 125),
        Joined({2020, 3, 1, 10, 20, 30, 125})},
       {"zero date", On(1899, 12, 30), At(6, 0, 0), On(1899, 12, 30), At(6, 0, 0), At(6, 0, 0)},
       // Before 30 December 1899 a serial counts its time away from zero, so the parts cannot
