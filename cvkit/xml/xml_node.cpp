@@ -285,7 +285,10 @@ int32_t XmlNode::NodeType() const {
 
 std::string XmlNode::Text() const {
   if (attribute_) return attribute_.value();
-  const pugi::xml_node node = Node();
+  return NativeText(Node());
+}
+
+std::string NativeText(pugi::xml_node node) {
   switch (node.type()) {
     case pugi::node_pcdata:
     case pugi::node_cdata:

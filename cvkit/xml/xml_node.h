@@ -199,6 +199,11 @@ class XmlNodeList : public virtual Object {
   std::vector<XmlNodePtr> nodes_;
 };
 
+// For the library's own use.
+// What XmlNode::Text() answers for the tree node `node` (not an attribute), for fast
+// read-only walks over NativeNode().
+std::string NativeText(pugi::xml_node node);
+
 // Let a range-for loop walk a returned list directly (found by argument-dependent lookup).
 inline std::vector<XmlNodePtr>::const_iterator begin(const XmlNodeListPtr& list) {
   return list->begin();
