@@ -205,9 +205,10 @@ void cvColumns::TrySetColumnValue(const std::shared_ptr<cvColumn>& column, Colum
     const int32_t number = error.Number();
     if (number == cvInvalidDateValue || number == cvWorkflowViolation || number == cvValueRequired)
       return;
-    const LogSite site{kClassName, "TrySetColumnValue", step, LogStyle::kSpaceLineColon, "",
-                       "; Column=" + column->Name() + "; vValue = '" + MessageValueText(value) +
-                           "'"};
+    const LogSite site{
+        kClassName, "TrySetColumnValue",
+        step,       LogStyle::kSpaceLineColon,
+        "",         "; Column=" + column->Name() + "; vValue = '" + MessageValueText(value) + "'"};
     LogOnce(site, error);
     RaiseAbort(error);
   }
@@ -238,10 +239,10 @@ Date cvColumns::SerializeMoment(const std::shared_ptr<cvColumn>& column, ColumnK
     return CDate(column->Value());
   } catch (...) {
     const Error error = CurrentError();
-    throw Error(error.Number(),
-                std::string(kClassName) + ".SerializeMoment (line " + std::to_string(step) + ")",
-                "The value of the date column cannot be turned into a date: " +
-                    error.Description());
+    throw Error(
+        error.Number(),
+        std::string(kClassName) + ".SerializeMoment (line " + std::to_string(step) + ")",
+        "The value of the date column cannot be turned into a date: " + error.Description());
   }
 }
 
