@@ -16,7 +16,8 @@
 // cvTimestamp write a date without a time as midnight and a time of exactly midnight as
 // 00:00:01, and reading undoes both. Binary values travel as the BinaryCodec's text. A text
 // loses its control characters except tab, line feed and carriage return when written, and
-// a cvString gets its line breaks back as CR LF when read (XML parsers turn CR LF into LF).
+// a cvString gets its line breaks back as CR LF when read (XML parsers turn CR LF into LF;
+// a line feed that already follows a carriage return stays as it is).
 //
 // The set owns its columns; it belongs to the thread that created it.
 
