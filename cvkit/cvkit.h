@@ -29,6 +29,7 @@
 #include "cvkit/external/accident_history_service.h"
 #include "cvkit/external/account_service.h"
 #include "cvkit/external/application_info.h"
+#include "cvkit/external/binary_codec.h"
 #include "cvkit/external/built_in_message_catalogue.h"
 #include "cvkit/external/carrier_list_service.h"
 #include "cvkit/external/client_utility.h"
@@ -77,6 +78,14 @@
 #include "cvkit/columns/minimum_length_text_column.h"
 #include "cvkit/columns/rule_checked_column.h"
 #include "cvkit/columns/weak_reference.h"
+
+#include "cvkit/records/cv_agency_records.h"
+#include "cvkit/records/cv_columns.h"
+#include "cvkit/records/cv_configuration_records.h"
+#include "cvkit/records/cv_custom_records.h"
+#include "cvkit/records/cv_table_object.h"
+#include "cvkit/records/cv_user_records.h"
+#include "cvkit/records/table_record.h"
 
 #include "cvkit/reference/cv_agencies_cache.h"
 #include "cvkit/reference/cv_attachment_folders_cache.h"

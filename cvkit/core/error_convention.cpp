@@ -20,7 +20,8 @@ const char* LineMarker(LogStyle style) {
     case LogStyle::kLineColon: return "Line: ";
     case LogStyle::kSpaceLineColon: return " Line: ";
     case LogStyle::kLineEquals:
-    case LogStyle::kInProcedure: break;
+    case LogStyle::kInProcedure:
+    case LogStyle::kNoDetail: break;
   }
   return " Line = ";
 }
@@ -45,12 +46,17 @@ Error CurrentError() {
 
 void LogOnce(const LogSite& site, const Error& error) {
   if (error.Number() == cvAbort) return;
+  const std::string source = site.source.empty() ? LogSource(site.className) : site.source;
+  if (site.style == LogStyle::kNoDetail) {
+    ThreadErrorLog().LogError(error, source, site.procedure, "");
+    return;
+  }
   const std::string located = LineMarker(site.style) + std::to_string(site.location) + " >> " +
                               site.prefix + error.Description() + site.suffix;
   if (site.style == LogStyle::kInProcedure)
-    ThreadErrorLog().LogError(error, LogSource(site.className), site.procedure + located, "");
+    ThreadErrorLog().LogError(error, source, site.procedure + located, "");
   else
-    ThreadErrorLog().LogError(error, LogSource(site.className), site.procedure, located);
+    ThreadErrorLog().LogError(error, source, site.procedure, located);
 }
 
 void LogAndAbort(const LogSite& site) {

@@ -34,6 +34,8 @@ enum class LogStyle {
   // procedure = the operation's name + " Line = " + location + " >> " + description;
   // detail = "" (the common facade's style).
   kInProcedure,
+  // procedure = the operation's name; detail = "" (location and description left out).
+  kNoDetail,
 };
 
 // One handler's identity: the class ("cvSystemInfo" gives the source "cvKit: cvSystemInfo"),
@@ -46,6 +48,8 @@ struct LogSite {
   LogStyle style = LogStyle::kLineEquals;
   std::string prefix = {};
   std::string suffix = {};
+  // The log source when it is not LogSource(className) (a class that spells it otherwise).
+  std::string source = {};
 };
 
 // The log source of a class: "cvKit: " + class name.

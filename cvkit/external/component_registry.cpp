@@ -10,6 +10,7 @@
 #include "cvkit/automation/error.h"
 #include "cvkit/external/accident_history_service.h"
 #include "cvkit/external/application_info.h"
+#include "cvkit/external/binary_codec.h"
 #include "cvkit/external/built_in_message_catalogue.h"
 #include "cvkit/external/client_utility.h"
 #include "cvkit/external/clock.h"
@@ -58,6 +59,7 @@ std::any ShippedDefault(std::type_index type) {
     return DefaultEntry<ApplicationInfo, ProcessApplicationInfo>();
   if (type == typeid(AccidentHistoryService))
     return DefaultEntry<AccidentHistoryService, NoAccidentHistory>();
+  if (type == typeid(BinaryCodec)) return DefaultEntry<BinaryCodec, Base64BinaryCodec>();
   return {};
 }
 

@@ -159,9 +159,9 @@ TEST(InMemoryConfigurationServiceTest, FailsOneOperationOrAll) {
 TEST(InMemoryConfigurationServiceTest, DateTextKeepsMillisecondsAndSorts) {
   InMemoryConfigurationService config;
   const Date stamp(JoinDate({2024, 5, 1, 10, 20, 30, 125}));
-  EXPECT_EQ(config.FormatDate(stamp), "2024-05-01 10:20:30.125");
+  EXPECT_EQ(config.FormatDate(stamp), "2024-05-01T10:20:30.125");
   EXPECT_EQ(InMemoryConfigurationService::DateText(Date(JoinDate({999, 1, 2, 3, 4, 5, 6}))),
-            "0999-01-02 03:04:05.006");
+            "0999-01-02T03:04:05.006");
   EXPECT_LT(InMemoryConfigurationService::DateText(Date(JoinDate({2024, 5, 1, 10, 20, 30, 999}))),
             InMemoryConfigurationService::DateText(Date(JoinDate({2024, 5, 1, 10, 20, 31, 0}))));
 }
@@ -218,7 +218,7 @@ TEST(MinimalDataAccessTest, Literals) {
       {Variant(-1.5f), "-1.5"},
       {Variant(Currency(-15000)), "-1.5000"},
       {Variant(Currency(INT64_MIN)), "-922337203685477.5808"},
-      {Variant(Date(JoinDate({2024, 5, 1, 10, 20, 30, 125}))), "'2024-05-01 10:20:30.125'"},
+      {Variant(Date(JoinDate({2024, 5, 1, 10, 20, 30, 125}))), "'2024-05-01T10:20:30.125'"},
       {Variant("O'Brien"), "'O''Brien'"},
       {Variant(""), "''"},
   };

@@ -155,7 +155,7 @@ void InMemoryConfigurationService::StopFailing() {
 std::string InMemoryConfigurationService::DateText(Date date) {
   const DateParts p = SplitDate(date.serial);
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.year, p.month, p.day,
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", p.year, p.month, p.day,
                 p.hour, p.minute, p.second, p.millisecond);
   return text;
 }

@@ -65,9 +65,9 @@ class InMemoryConfigurationService : public ConfigurationService {
   // Makes every operation succeed again.
   void StopFailing();
 
-  // The date text this double stores in record XML and rows: "yyyy-mm-dd hh:nn:ss.fff",
-  // for example "2024-05-01 10:20:30.125". It converts back to the same date with CDate
-  // and sorts as the dates do.
+  // The date text this double stores in record XML and rows, as the server component
+  // writes it: "yyyy-mm-ddThh:nn:ss.fff", for example "2024-05-01T10:20:30.125". It
+  // converts back to the same date with CDate and sorts as the dates do.
   static std::string DateText(Date date);
 
  private:
