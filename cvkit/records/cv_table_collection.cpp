@@ -83,9 +83,7 @@ std::shared_ptr<cvTableObject> cvTableCollection::AddItem(
       KeyColumn(objItem)->SetValue(Variant(CInt(Variant(largest + 1))));
     }
     step = 2;
-    // The current position is 16-bit: refuse a row it could not reach before adding it.
-    if (Count() >= std::numeric_limits<int16_t>::max()) RaiseRuntimeError(kOverflow);
-    items_->Add(Variant(objItem));
+    Append(objItem);
     step = 3;
     index_ = static_cast<int16_t>(Count());
     step = 4;
@@ -214,10 +212,6 @@ void cvTableCollection::FillXMLElement(const XmlNodePtr& oParentNode,
   }
 }
 
-std::string cvTableCollection::FillSuffix() const {
-  return ", (failed on a collection of '" + itemClassName_ + "' objects)";
-}
-
 void cvTableCollection::Clear() {
   items_ = std::make_shared<Collection>();
   removedItems_ = std::make_shared<Collection>();
@@ -225,60 +219,53 @@ void cvTableCollection::Clear() {
   primary_ = Variant::Null();
 }
 
-void cvTableCollection::AppendRow(const std::shared_ptr<cvTableObject>& row) {
-  if (Count() >= std::numeric_limits<int16_t>::max()) RaiseRuntimeError(kOverflow);
-  items_->Add(Variant(row));
+void cvTableCollection::Refill(const char* procedure, const std::vector<RowFiller>& fillers) {
+  RequireClassName();
+  int step = 0;
+  try {
+    step = 1;
+    Clear();
+    for (const RowFiller& fill : fillers) {
+      step = 2;
+      const std::shared_ptr<cvTableObject> row = CreateNewItem();
+      step = 3;
+      fill(row);
+      step = 4;
+      Append(row);
+    }
+    step = 5;
+    if (Count() > 0) index_ = 1;
+  } catch (...) {
+    LogAndAbort(
+        Site(procedure, step, ", (failed on a collection of '" + itemClassName_ + "' objects)"));
+  }
 }
 
 void cvTableCollection::FillColumns(const XmlNodePtr& oParentNode) {
-  RequireClassName();
-  int step = 0;
-  try {
-    step = 1;
-    Clear();
-    if (oParentNode) {
-      for (const XmlNodePtr& node : oParentNode->ChildNodes()) {
-        // Rows are elements; a comment or stray text between them is no row.
-        if (node->NodeType() != NODE_ELEMENT) continue;
-        step = 2;
-        const std::shared_ptr<cvTableObject> row = CreateNewItem();
-        step = 3;
-        row->FillColumns(node);
-        step = 4;
-        AppendRow(row);
-      }
+  std::vector<RowFiller> fillers;
+  if (oParentNode) {
+    for (const XmlNodePtr& node : oParentNode->ChildNodes()) {
+      // Rows are elements; a comment or stray text between them is no row.
+      if (node->NodeType() == NODE_ELEMENT)
+        fillers.push_back(
+            [node](const std::shared_ptr<cvTableObject>& row) { row->FillColumns(node); });
     }
-    step = 5;
-    if (Count() > 0) index_ = 1;
-  } catch (...) {
-    LogAndAbort(Site("FillColumns", step, FillSuffix()));
   }
+  Refill("FillColumns", fillers);
 }
 
 void cvTableCollection::FillColumnsFromCollection(const std::shared_ptr<Collection>& coll) {
-  RequireClassName();
-  int step = 0;
-  try {
-    step = 1;
-    Clear();
-    if (coll) {
-      const std::shared_ptr<cvCommon> common = RequireObject(cvCommon::Global());
-      for (const Variant& entry : *coll) {
-        step = 2;
-        const std::shared_ptr<cvTableObject> row = CreateNewItem();
-        step = 3;
+  std::vector<RowFiller> fillers;
+  if (coll) {
+    for (const Variant& entry : *coll) {
+      fillers.push_back([entry](const std::shared_ptr<cvTableObject>& row) {
         const std::shared_ptr<Dictionary> values = entry.ObjectAs<Dictionary>();
         if (!values) RaiseRuntimeError(kTypeMismatch);
-        common->FillTableObject(row, values);
-        step = 4;
-        AppendRow(row);
-      }
+        RequireObject(cvCommon::Global())->FillTableObject(row, values);
+      });
     }
-    step = 5;
-    if (Count() > 0) index_ = 1;
-  } catch (...) {
-    LogAndAbort(Site("FillColumnsFromDictionary", step, FillSuffix()));
   }
+  Refill("FillColumnsFromDictionary", fillers);
 }
 
 std::vector<std::shared_ptr<cvTableObject>> cvTableCollection::NewEnum() const {
@@ -350,6 +337,12 @@ void cvTableCollection::Subscribe(const std::shared_ptr<cvTableCollectionListene
 
 void cvTableCollection::Unsubscribe(const cvTableCollectionListener* listener) {
   listeners_.Unsubscribe(listener);
+}
+
+void cvTableCollection::Append(const std::shared_ptr<cvTableObject>& row) {
+  // Positions are 16-bit: refuse a row no position could reach, before adding it.
+  if (Count() >= std::numeric_limits<int16_t>::max()) RaiseRuntimeError(kOverflow);
+  items_->Add(Variant(row));
 }
 
 std::shared_ptr<cvTableObject> cvTableCollection::Row(int32_t position) const {

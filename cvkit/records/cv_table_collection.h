@@ -31,6 +31,7 @@
 // cvAbort. A collection owns its rows and belongs to the thread that created it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +187,8 @@ class cvTableCollection : public virtual Object {
   void Unsubscribe(const cvTableCollectionListener* listener);
 
  private:
+  // Appends `row`; Error 6 (overflow) when 32767 rows are there already.
+  void Append(const std::shared_ptr<cvTableObject>& row);
   // The row at `position` (1-based, in range).
   std::shared_ptr<cvTableObject> Row(int32_t position) const;
   // The key column of `row`.
@@ -196,10 +199,11 @@ class cvTableCollection : public virtual Object {
   void RequireClassName() const;
   // Starts the fills afresh: no rows, no removed rows, no current row, no marker.
   void Clear();
-  // Appends `row` (by FillColumns and FillColumnsFromCollection).
-  void AppendRow(const std::shared_ptr<cvTableObject>& row);
-  // What the suffix of a failed fill names.
-  std::string FillSuffix() const;
+  // Fills one new row.
+  using RowFiller = std::function<void(const std::shared_ptr<cvTableObject>&)>;
+  // Starts afresh, then appends one new row per filler; `procedure` names the fill in a log
+  // entry.
+  void Refill(const char* procedure, const std::vector<RowFiller>& fillers);
 
   std::shared_ptr<Collection> items_;
   std::shared_ptr<Collection> removedItems_;
