@@ -23,6 +23,8 @@ TEST_F(RegistryTest, EveryRegisteredClassIsCreatedByName) {
         EXPECT_NE(std::dynamic_pointer_cast<cvColumn>(object), nullptr);
       } else if (contract == "cvColumnChangeListener") {
         EXPECT_NE(std::dynamic_pointer_cast<cvColumnChangeListener>(object), nullptr);
+      } else if (contract == "cvTableObject") {
+        EXPECT_NE(std::dynamic_pointer_cast<cvTableObject>(object), nullptr);
       }
     }
   }

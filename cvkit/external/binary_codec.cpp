@@ -18,7 +18,8 @@ constexpr int8_t kInvalid = -3;  // everything else
 constexpr std::array<int8_t, 256> DecodingTable() {
   std::array<int8_t, 256> table{};
   for (auto& entry : table) entry = kInvalid;
-  for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
+  for (int i = 0; i < 64; ++i)
+    table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
   for (unsigned char c : {' ', '\t', '\n', '\r'}) table[c] = kSkip;
   table['='] = kPad;
   return table;

@@ -24,7 +24,7 @@ TEST(BinaryCodecTest, EncodesStandardPaddedBase64WithoutLineBreaks) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {"", ""},        {"f", "Zg=="},         {"fo", "Zm8="},
+      {"", ""},        {"f", "Zg=="},          {"fo", "Zm8="},
       {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {"\xfb\xff\xbf", "+/+/"},
   };
   Base64BinaryCodec codec;

@@ -16,15 +16,22 @@
 #include "cvkit/external/binary_codec.h"
 #include "cvkit/external/component_registry.h"
 #include "cvkit/external/configuration_service.h"
-#include "cvkit/xml/xml_document.h"
 
 namespace cvkit {
 namespace {
 
 constexpr const char* kClassName = "cvColumns";
 
-// Names compare as the collection compares its keys.
-std::string FoldedName(std::string_view name) { return LCase(UCase(name)); }
+// Names compare as the collection compares its keys. Column names are ASCII as a rule, and
+// those fold without the full case tables.
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (static_cast<unsigned char>(c) >= 0x80) return LCase(UCase(name));
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
 
 // The text of a value inside a message: "" for Null (as concatenation gives it), the type
 // name for what has no text (objects, arrays).
@@ -48,15 +55,6 @@ std::string RestoreLineBreaks(const std::string& text) {
   return out;
 }
 
-bool IsMomentOtherThanTimestamp(const std::shared_ptr<cvColumn>& column) {
-  return dynamic_cast<cvMoment*>(column.get()) != nullptr &&
-         dynamic_cast<cvTimestamp*>(column.get()) == nullptr;
-}
-
-void AddFlag(const XmlNodePtr& element, const char* name, bool condition) {
-  if (condition) element->SetAttribute(name, Variant("1"));
-}
-
 }  // namespace
 
 std::shared_ptr<cvColumn> cvColumns::Item(const Variant& vItem) const {
@@ -75,8 +73,9 @@ void cvColumns::Add(const std::shared_ptr<cvColumn>& TheColumn) {
   if (!TheColumn) RaiseObjectVariableNotSet();
   const std::string name = TheColumn->Name();
   columns_.Add(Variant(TheColumn), Variant(name));
+  positions_.emplace(FoldedName(name), ordered_.size());
   ordered_.push_back(TheColumn);
-  byFoldedName_.emplace(FoldedName(name), TheColumn);
+  kinds_.push_back(KindOf(*TheColumn));
   TheColumn->SetModuleKey(moduleKey_);
   TheColumn->SetTableName(tableName_);
 }
@@ -99,9 +98,25 @@ void cvColumns::SetIsDirty(bool value) {
   }
 }
 
+cvColumns::ColumnKind cvColumns::KindOf(const cvColumn& column) {
+  const cvColumn* c = &column;
+  if (dynamic_cast<const cvString*>(c)) return ColumnKind::kString;
+  if (dynamic_cast<const cvPhoneNo*>(c)) return ColumnKind::kPhoneNo;
+  if (dynamic_cast<const cvBinaryData*>(c)) return ColumnKind::kBinary;
+  if (dynamic_cast<const cvTimestamp*>(c)) return ColumnKind::kTimestamp;
+  if (dynamic_cast<const cvMoment*>(c)) return ColumnKind::kMoment;
+  if (dynamic_cast<const cvNonPersistent*>(c)) return ColumnKind::kNonPersistent;
+  return ColumnKind::kOther;
+}
+
+std::ptrdiff_t cvColumns::PositionOf(std::string_view name) const {
+  auto found = positions_.find(FoldedName(name));
+  return found == positions_.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
+}
+
 std::shared_ptr<cvColumn> cvColumns::TryGetColumn(const std::string& name) const {
-  auto found = byFoldedName_.find(FoldedName(name));
-  return found == byFoldedName_.end() ? nullptr : found->second;
+  const std::ptrdiff_t at = PositionOf(name);
+  return at < 0 ? nullptr : ordered_[static_cast<size_t>(at)];
 }
 
 void cvColumns::FillColumns(const XmlNodePtr& oElement) {
@@ -113,17 +128,19 @@ void cvColumns::FillColumns(const XmlNodePtr& oElement) {
   try {
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
       step = 1;
-      const std::shared_ptr<cvColumn> column = TryGetColumn(child.name());
-      if (!column) continue;
+      const std::ptrdiff_t at = PositionOf(child.name());
+      if (at < 0) continue;
+      const std::shared_ptr<cvColumn>& column = ordered_[static_cast<size_t>(at)];
+      const ColumnKind kind = kinds_[static_cast<size_t>(at)];
       step = 2;
       column->SetDisableValidation(true);
       column->SetSupressChangeEvents(true);
       step = 3;
       Variant value;
       std::string text = NativeText(child);
-      if (dynamic_cast<cvString*>(column.get())) {
+      if (kind == ColumnKind::kString) {
         value = RestoreLineBreaks(text);
-      } else if (dynamic_cast<cvBinaryData*>(column.get())) {
+      } else if (kind == ColumnKind::kBinary) {
         if (text.empty()) {
           value = Variant::Null();
         } else {
@@ -134,7 +151,7 @@ void cvColumns::FillColumns(const XmlNodePtr& oElement) {
         value = std::move(text);
       }
       step = 4;
-      TrySetColumnValue(column, value);
+      TrySetColumnValue(column, kind, value);
       step = 5;
       column->SetIsDirty(false);
       column->SetSupressChangeEvents(false);
@@ -149,10 +166,15 @@ void cvColumns::FillColumns(const XmlNodePtr& oElement) {
 }
 
 void cvColumns::TrySetColumnValue(const std::shared_ptr<cvColumn>& column, const Variant& value) {
+  TrySetColumnValue(column, KindOf(*column), value);
+}
+
+void cvColumns::TrySetColumnValue(const std::shared_ptr<cvColumn>& column, ColumnKind kind,
+                                  const Variant& value) {
   int step = 0;
   try {
     step = 1;
-    if (!IsMomentOtherThanTimestamp(column)) {
+    if (kind != ColumnKind::kMoment) {
       column->SetValue(value);
       return;
     }
@@ -183,19 +205,24 @@ void cvColumns::TrySetColumnValue(const std::shared_ptr<cvColumn>& column, const
     const int32_t number = error.Number();
     if (number == cvInvalidDateValue || number == cvWorkflowViolation || number == cvValueRequired)
       return;
-    const LogSite site{kClassName, "TrySetColumnValue", step, LogStyle::kSpaceLineColon, "",
-                       "; Column=" + column->Name() + "; vValue = '" + MessageValueText(value) +
-                           "'"};
+    const LogSite site{
+        kClassName, "TrySetColumnValue",
+        step,       LogStyle::kSpaceLineColon,
+        "",         "; Column=" + column->Name() + "; vValue = '" + MessageValueText(value) + "'"};
     LogOnce(site, error);
     RaiseAbort(error);
   }
 }
 
 Date cvColumns::SerializeMoment(const std::shared_ptr<cvColumn>& column) {
+  return SerializeMoment(column, KindOf(*column));
+}
+
+Date cvColumns::SerializeMoment(const std::shared_ptr<cvColumn>& column, ColumnKind kind) {
   int step = 0;
   try {
     step = 1;
-    if (!IsMomentOtherThanTimestamp(column)) return CDate(column->Value());
+    if (kind != ColumnKind::kMoment) return CDate(column->Value());
     step = 2;
     const auto& moment = dynamic_cast<const cvMoment&>(*column);
     const Variant datePart = moment.DateValue();
@@ -212,10 +239,10 @@ Date cvColumns::SerializeMoment(const std::shared_ptr<cvColumn>& column) {
     return CDate(column->Value());
   } catch (...) {
     const Error error = CurrentError();
-    throw Error(error.Number(),
-                std::string(kClassName) + ".SerializeMoment (line " + std::to_string(step) + ")",
-                "The value of the date column cannot be turned into a date: " +
-                    error.Description());
+    throw Error(
+        error.Number(),
+        std::string(kClassName) + ".SerializeMoment (line " + std::to_string(step) + ")",
+        "The value of the date column cannot be turned into a date: " + error.Description());
   }
 }
 
@@ -245,13 +272,13 @@ Variant cvColumns::ParseDateTimeText(const Variant& value, const std::string& co
   return scratch->Value();
 }
 
-bool cvColumns::ColumnText(const std::shared_ptr<cvColumn>& column, std::shared_ptr<BinaryCodec>& codec,
-                           std::string& text) const {
+bool cvColumns::ColumnText(const std::shared_ptr<cvColumn>& column, ColumnKind kind,
+                           std::shared_ptr<BinaryCodec>& codec, std::string& text) {
   const Variant value = column->Value();
   if (value.IsNull()) return false;
-  if (dynamic_cast<cvMoment*>(column.get())) {
-    text = ThreadConfigurationService().FormatDate(SerializeMoment(column));
-  } else if (dynamic_cast<cvBinaryData*>(column.get())) {
+  if (kind == ColumnKind::kTimestamp || kind == ColumnKind::kMoment) {
+    text = ThreadConfigurationService().FormatDate(SerializeMoment(column, kind));
+  } else if (kind == ColumnKind::kBinary) {
     if (!codec) codec = CreateComponent<BinaryCodec>();
     text = codec->Encode(ToByteArray(value));
   } else {
@@ -265,37 +292,41 @@ void cvColumns::FillXMLElement(const XmlNodePtr& oElement, bool bForSave) {
   try {
     step = 1;
     if (!oElement) RaiseObjectVariableNotSet();
-    const XmlDocumentPtr document = oElement->OwnerDocument();
     std::shared_ptr<BinaryCodec> codec;
-    for (const auto& column : ordered_) {
-      cvColumn* raw = column.get();
-      if (bForSave && dynamic_cast<cvNonPersistent*>(raw)) continue;
+    for (size_t at = 0; at < ordered_.size(); ++at) {
+      const std::shared_ptr<cvColumn>& column = ordered_[at];
+      const ColumnKind kind = kinds_[at];
+      if (bForSave && kind == ColumnKind::kNonPersistent) continue;
       step = 2;
       std::string text;
-      const bool hasText = ColumnText(column, codec, text);
+      const bool hasText = ColumnText(column, kind, codec, text);
       step = 3;
-      const XmlNodePtr element = oElement->AppendChild(document->CreateElement(raw->Name()));
+      // A new element, built through pugixml: nothing else refers to it yet.
+      pugi::xml_node element = oElement->AppendNativeElement(column->Name());
+      auto flag = [&element](const char* name, bool condition) {
+        if (condition) element.append_attribute(name).set_value("1");
+      };
       if (!bForSave) {
-        if (hasText) element->SetText(text);
-        AddFlag(element, "isDirty", raw->IsDirty());
-        AddFlag(element, "isPrimaryKey", raw->IsPrimaryKey());
-        AddFlag(element, "isRequired", raw->IsRequired());
-        if (!raw->IsActivated()) element->SetAttribute("isActivated", Variant("0"));
-        if (raw->TableNumber() > 0) element->SetAttribute("tableNo", Variant(raw->TableNumber()));
-        if (raw->MaxLength() > 0) element->SetAttribute("maxLength", Variant(raw->MaxLength()));
-        const std::string format = raw->DisplayFormat();
-        if (!format.empty()) element->SetAttribute("displayFormat", Variant(format));
+        flag("isDirty", column->IsDirty());
+        flag("isPrimaryKey", column->IsPrimaryKey());
+        flag("isRequired", column->IsRequired());
+        if (!column->IsActivated()) element.append_attribute("isActivated").set_value("0");
+        if (const int16_t tableNo = column->TableNumber(); tableNo > 0)
+          element.append_attribute("tableNo").set_value(std::to_string(tableNo).c_str());
+        if (const int16_t maxLength = column->MaxLength(); maxLength > 0)
+          element.append_attribute("maxLength").set_value(std::to_string(maxLength).c_str());
+        const std::string format = column->DisplayFormat();
+        if (!format.empty()) element.append_attribute("displayFormat").set_value(format.c_str());
       } else {
-        element->SetAttribute("isPersistable", Variant("1"));
-        AddFlag(element, "isDirty", raw->IsDirty());
-        AddFlag(element, "isPrimaryKey", raw->IsPrimaryKey());
-        AddFlag(element, "disableValidation", raw->DisableValidation());
-        if (dynamic_cast<cvString*>(raw) || dynamic_cast<cvPhoneNo*>(raw))
-          element->SetAttribute("isString", Variant("1"));
-        else if (dynamic_cast<cvBinaryData*>(raw))
-          element->SetAttribute("isBinary", Variant("1"));
-        if (hasText) element->SetText(text);
+        element.append_attribute("isPersistable").set_value("1");
+        flag("isDirty", column->IsDirty());
+        flag("isPrimaryKey", column->IsPrimaryKey());
+        flag("disableValidation", column->DisableValidation());
+        flag("isString", kind == ColumnKind::kString || kind == ColumnKind::kPhoneNo);
+        flag("isBinary", kind == ColumnKind::kBinary);
       }
+      if (hasText && !text.empty())
+        element.append_child(pugi::node_pcdata).set_value(text.data(), text.size());
     }
   } catch (...) {
     LogAndAbort({kClassName, "FillXMLElement", step, LogStyle::kSpaceLineColon});

@@ -16,13 +16,15 @@
 // cvTimestamp write a date without a time as midnight and a time of exactly midnight as
 // 00:00:01, and reading undoes both. Binary values travel as the BinaryCodec's text. A text
 // loses its control characters except tab, line feed and carriage return when written, and
-// a cvString gets its line breaks back as CR LF when read (XML parsers turn CR LF into LF).
+// a cvString gets its line breaks back as CR LF when read (XML parsers turn CR LF into LF;
+// a line feed that already follows a carriage return stays as it is).
 //
 // The set owns its columns; it belongs to the thread that created it.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -104,7 +106,7 @@ class cvColumns : public virtual Object {
   // time). cvInvalidDateValue, cvWorkflowViolation and cvValueRequired are swallowed; any
   // other failure is logged once (procedure "TrySetColumnValue", with the column's name and
   // the value) and raised as cvAbort.
-  void TrySetColumnValue(const std::shared_ptr<cvColumn>& column, const Variant& value);
+  static void TrySetColumnValue(const std::shared_ptr<cvColumn>& column, const Variant& value);
 
   // The date-time written for a moment column with a value: a cvTimestamp's value; for the
   // other moment columns the date at midnight when there is no time part, the date at
@@ -127,14 +129,32 @@ class cvColumns : public virtual Object {
   static Variant ParseDateTimeText(const Variant& value, const std::string& columnName = "");
 
  private:
+  // What the record XML treats differently, found once when a column is added.
+  enum class ColumnKind : uint8_t {
+    kOther,
+    kString,         // cvString: line breaks restored when read; isString
+    kPhoneNo,        // isString
+    kBinary,         // BinaryCodec text; isBinary
+    kTimestamp,      // written and read as one date-time
+    kMoment,         // the other date columns: through their date and time parts
+    kNonPersistent,  // left out of the persist form
+  };
+  static ColumnKind KindOf(const cvColumn& column);
+
+  static void TrySetColumnValue(const std::shared_ptr<cvColumn>& column, ColumnKind kind,
+                                const Variant& value);
+  static Date SerializeMoment(const std::shared_ptr<cvColumn>& column, ColumnKind kind);
   // Sets `text` to what is written for `column`'s value and returns true; returns false for
   // Null (no text at all). `codec` is created on first need.
-  bool ColumnText(const std::shared_ptr<cvColumn>& column, std::shared_ptr<BinaryCodec>& codec,
-                  std::string& text) const;
+  static bool ColumnText(const std::shared_ptr<cvColumn>& column, ColumnKind kind,
+                         std::shared_ptr<BinaryCodec>& codec, std::string& text);
+  // The position (0-based) of the column named `name`, or -1.
+  std::ptrdiff_t PositionOf(std::string_view name) const;
 
   Collection columns_;
   std::vector<std::shared_ptr<cvColumn>> ordered_;
-  std::unordered_map<std::string, std::shared_ptr<cvColumn>> byFoldedName_;
+  std::vector<ColumnKind> kinds_;
+  std::unordered_map<std::string, size_t> positions_;  // by name folded as the keys are
   std::string moduleKey_;
   std::string tableName_;
 };

@@ -21,9 +21,9 @@
 #include "cvkit/columns/cv_timestamp.h"
 #include "cvkit/core/cv_message_code.h"
 #include "cvkit/core/error_convention.h"
-#include "cvkit/xml/xml_document.h"
 #include "cvkit/testing/library_fixture.h"
 #include "cvkit/testing/test_helpers.h"
+#include "cvkit/xml/xml_document.h"
 
 namespace cvkit {
 namespace {
@@ -202,14 +202,15 @@ TEST_F(ColumnSetTest, DisplayFormCarriesTheMetadataThatApplies) {
 
   const XmlNodePtr element = NewElement();
   columns->FillXMLElement(element, false);
-  EXPECT_EQ(element->Xml(),
-            "<Row>"
-            "<AgencyNo isDirty=\"1\" isPrimaryKey=\"1\">7</AgencyNo>"
-            "<State isActivated=\"0\" tableNo=\"59\"/>"
-            "<AgencyName isDirty=\"1\" isRequired=\"1\" maxLength=\"50\">County Sheriff</AgencyName>"
-            "<FirstName>Ada</FirstName>"
-            "<LastUpdated>2024-05-01T10:20:30.125</LastUpdated>"
-            "</Row>");
+  EXPECT_EQ(
+      element->Xml(),
+      "<Row>"
+      "<AgencyNo isDirty=\"1\" isPrimaryKey=\"1\">7</AgencyNo>"
+      "<State isActivated=\"0\" tableNo=\"59\"/>"
+      "<AgencyName isDirty=\"1\" isRequired=\"1\" maxLength=\"50\">County Sheriff</AgencyName>"
+      "<FirstName>Ada</FirstName>"
+      "<LastUpdated>2024-05-01T10:20:30.125</LastUpdated>"
+      "</Row>");
 }
 
 TEST_F(ColumnSetTest, PersistFormLeavesOutDisplayOnlyColumnsAndMarksTheKinds) {
@@ -319,10 +320,10 @@ TEST_F(ColumnSetTest, FillColumnsLoadsQuietlyAndLeavesOtherColumnsAlone) {
   kept->SetValue(Variant("stays"));
   count->SetDisableValidation(true);
 
-  columns->FillColumns(XmlDocument::FromText(
-                           "<Row><Unknown>1</Unknown><!-- note --><AgencyName>  Sheriff  "
-                           "</AgencyName><?pi data?><Count>12</Count></Row>")
-                           ->DocumentElement());
+  columns->FillColumns(
+      XmlDocument::FromText("<Row><Unknown>1</Unknown><!-- note --><AgencyName>  Sheriff  "
+                            "</AgencyName><?pi data?><Count>12</Count></Row>")
+          ->DocumentElement());
   EXPECT_EQ(CStr(name->Value()), "Sheriff");
   EXPECT_EQ(CLng(count->Value()), 12);
   EXPECT_EQ(listener->heard, 0);
@@ -364,9 +365,9 @@ TEST_F(ColumnSetTest, AnUnreadableBinaryTextFailsTheWholeFill) {
   auto logo = Add<cvBinaryData>("Logo");
   auto after = Add<cvString>("After");
   try {
-    columns->FillColumns(XmlDocument::FromText(
-                             "<Row><Before>b</Before><Logo>Zm9v!</Logo><After>a</After></Row>")
-                             ->DocumentElement());
+    columns->FillColumns(
+        XmlDocument::FromText("<Row><Before>b</Before><Logo>Zm9v!</Logo><After>a</After></Row>")
+            ->DocumentElement());
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(e.Number(), RuntimeErrorNumber(kInvalidProcedureCall));
@@ -386,19 +387,21 @@ TEST_F(ColumnSetTest, AnyOtherAssignmentFailureIsLoggedOnceAndFailsTheFill) {
   columns->SetTableName("Agency");
   Add<cvLong>("Count");
   try {
-    columns->FillColumns(XmlDocument::FromText("<Row><Count>many</Count></Row>")->DocumentElement());
+    columns->FillColumns(
+        XmlDocument::FromText("<Row><Count>many</Count></Row>")->DocumentElement());
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(e.Number(), RuntimeErrorNumber(kInvalidProcedureCall));
-    EXPECT_EQ(e.Description(), "cvColumns.FillColumns (line 4): " + RuntimeErrorText(kTypeMismatch));
+    EXPECT_EQ(e.Description(),
+              "cvColumns.FillColumns (line 4): " + RuntimeErrorText(kTypeMismatch));
   }
   ASSERT_EQ(errorLog->Entries().size(), 1u);
   const auto entry = errorLog->Entries()[0];
   EXPECT_EQ(entry.number, kTypeMismatch);
   EXPECT_EQ(entry.source, "cvKit: cvColumns");
   EXPECT_EQ(entry.procedure, "TrySetColumnValue");
-  EXPECT_EQ(entry.detail, " Line: 1 >> " + RuntimeErrorText(kTypeMismatch) +
-                              "; Column=Count; vValue = 'many'");
+  EXPECT_EQ(entry.detail,
+            " Line: 1 >> " + RuntimeErrorText(kTypeMismatch) + "; Column=Count; vValue = 'many'");
 }
 
 TEST_F(ColumnSetTest, WritingFailuresAreLoggedOnceAndRaisedAsAbort) {

@@ -24,7 +24,8 @@ cvDefaultValues::cvDefaultValues()
   Declare<cvTimestamp>("LastUpdated");
 }
 
-cvModuleList::cvModuleList() : TableRecord({.className = "cvModuleList", .sqlTableName = "ModuleList"}) {
+cvModuleList::cvModuleList()
+    : TableRecord({.className = "cvModuleList", .sqlTableName = "ModuleList"}) {
   Declare<cvByte>("ModuleNo", true);
   Declare<cvString>("ModuleKey", true, false, 0, 20);
   Declare<cvString>("ModuleName", false, false, 0, 25);

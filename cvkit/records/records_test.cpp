@@ -139,7 +139,7 @@ struct Declared {
   int16_t maxLength = 0;
   std::string globalDefault = {};
   std::string description = {};  // "" stands for the column's name
-  std::string format = {};        // "date" or "date-time": the cvCommon format of that name
+  std::string format = {};       // "date" or "date-time": the cvCommon format of that name
 };
 
 struct Declaration {
@@ -151,12 +151,16 @@ struct Declaration {
 
 const std::vector<Declaration>& Declarations() {
   static const std::vector<Declaration> declarations = {
-      {"cvUserGroup", "UserGroup", true,
+      {"cvUserGroup",
+       "UserGroup",
+       true,
        {{"UserGroupNo", "cvLong", true},
         {"UserGroupName", "cvString", false, true, 0, 40},
         {"ModuleKey", "cvString", true, true, 0, 20},
         {"PermissionsValue", "cvLong"}}},
-      {"cvDefaultValues", "DefaultValues", true,
+      {"cvDefaultValues",
+       "DefaultValues",
+       true,
        {{"ModuleKey", "cvString", true, false, 0, 20},
         {"SeqNo", "cvInteger", true},
         {"ModuleAttribute", "cvString", false, true, 0, 30},
@@ -166,7 +170,9 @@ const std::vector<Declaration>& Declarations() {
         {"ValueNo", "cvInteger"},
         {"ActiveFlag", "cvByte"},
         {"LastUpdated", "cvTimestamp"}}},
-      {"cvModuleList", "ModuleList", false,
+      {"cvModuleList",
+       "ModuleList",
+       false,
        {{"ModuleNo", "cvByte", true},
         {"ModuleKey", "cvString", true, false, 0, 20},
         {"ModuleName", "cvString", false, false, 0, 25},
@@ -175,12 +181,16 @@ const std::vector<Declaration>& Declarations() {
         {"ActivatedFields", "cvLong"},
         {"ActiveFlag", "cvByte"},
         {"OrderNum", "cvByte"}}},
-      {"cvModulePermission", "ModulePermissions", false,
+      {"cvModulePermission",
+       "ModulePermissions",
+       false,
        {{"ModuleKey", "cvString", true, false, 0, 20},
         {"PermissionsDesc", "cvString", false, false, 0, 50},
         {"ActiveFlag", "cvByte"},
         {"OrderNum", "cvByte", true}}},
-      {"cvAgency", "Agency", true,
+      {"cvAgency",
+       "Agency",
+       true,
        {{"AgencyNo", "cvInteger", true},
         {"AgencyId", "cvString", false, true, 0, 10, "", "Agency Id"},
         {"AgencyName", "cvString", false, true, 0, 50, "", "Agency Name"},
@@ -210,7 +220,9 @@ const std::vector<Declaration>& Declarations() {
         {"ActiveFlag", "cvBoolean"},
         {"DateEntered", "cvTimestamp", false, false, 0, 0, "", "", "date-time"},
         {"LastUpdated", "cvTimestamp", false, false, 0, 0, "", "", "date-time"}}},
-      {"cvAgencyContact", "AgenContact", true,
+      {"cvAgencyContact",
+       "AgenContact",
+       true,
        {{"AgencyNo", "cvInteger", true},
         {"SeqNo", "cvInteger", true},
         {"RelationNo", "cvTableValue", false, false, 60},
@@ -234,12 +246,16 @@ const std::vector<Declaration>& Declarations() {
         {"EmailAddress", "cvEmailAddress", false, false, 0, 50},
         {"ORINbr", "cvString", false, false, 0, 10},
         {"LastUpdated", "cvTimestamp", false, false, 0, 0, "", "", "date-time"}}},
-      {"cvCustomValue", "", true,
+      {"cvCustomValue",
+       "",
+       true,
        {{"IdNo", "cvLong", true},
         {"FldNo", "cvInteger", true},
         {"FldValue", "cvString", false, false, 0, 40},
         {"LastUpdated", "cvTimestamp", false, false, 0, 0, "", "", "date-time"}}},
-      {"cvCustomField", "CustomField", true,
+      {"cvCustomField",
+       "CustomField",
+       true,
        {{"FldNo", "cvLong", true},
         {"FldLabel", "cvString", false, true, 0, 15},
         {"FldDesc", "cvString", false, true, 0, 255},
@@ -249,7 +265,9 @@ const std::vector<Declaration>& Declarations() {
         {"SubModNo", "cvByte"},
         {"DisplaySeqNo", "cvByte"},
         {"LastUpdated", "cvTimestamp", false, false, 0, 0, "", "", "date-time"}}},
-      {"cvModuleReqField", "ModuleReqFields", true,
+      {"cvModuleReqField",
+       "ModuleReqFields",
+       true,
        {{"ModuleKey", "cvString", true, false, 0, 20},
         {"SubModule", "cvString", false, false, 0, 20},
         {"TableName", "cvString", false, false, 0, 50},
@@ -257,19 +275,25 @@ const std::vector<Declaration>& Declarations() {
         {"ReqFieldDesc", "cvString", false, false, 0, 50},
         {"ActiveFlag", "cvByte"},
         {"OrderNum", "cvByte", true}}},
-      {"cvModuleActiveField", "ModuleActiveFields", true,
+      {"cvModuleActiveField",
+       "ModuleActiveFields",
+       true,
        {{"ModuleKey", "cvString", true, false, 0, 20},
         {"TableName", "cvString", false, false, 0, 50},
         {"ActiveName", "cvString", false, false, 0, 50},
         {"ActiveDesc", "cvString", false, false, 0, 50},
         {"ActiveFlag", "cvByte"},
         {"OrderNum", "cvByte", true}}},
-      {"cvUserDefaults", "UserDefaults", true,
+      {"cvUserDefaults",
+       "UserDefaults",
+       true,
        {{"UserId", "cvString", true},
         {"AgencyNo", "cvInteger"},
         {"Preferences", "cvString"},
         {"LastUpdated", "cvTimestamp"}}},
-      {"cvUserTask", "UserTask", true,
+      {"cvUserTask",
+       "UserTask",
+       true,
        {{"TaskNo", "cvLong", true},
         {"AgencyNo", "cvAgencyNo", false, false, 997},
         {"CreatedBy", "cvString", false, false, 0, 255},
@@ -354,8 +378,8 @@ TEST_F(RecordTest, AUserTaskSetsUpItsColumnsForTheUserTaskModule) {
     // Display-only columns belong to no module.
     EXPECT_EQ(column->ModuleKey(), column->TypeName() == "cvNonPersistent" ? "" : "UserTask");
   }
-  EXPECT_TRUE(std::dynamic_pointer_cast<cvMoment>(task->Column(Variant("TaskDueDate")))
-                  ->AllowFutureDate());
+  EXPECT_TRUE(
+      std::dynamic_pointer_cast<cvMoment>(task->Column(Variant("TaskDueDate")))->AllowFutureDate());
   EXPECT_FALSE(std::dynamic_pointer_cast<cvMoment>(task->Column(Variant("DateCompleted")))
                    ->AllowFutureDate());
   EXPECT_EQ(CLng(task->Column(Variant("RecurTypeInd"))->Value()), 2);
@@ -438,8 +462,8 @@ TEST_F(RecordTest, NewnessFollowsTheKeyOrTheStampOfTheClass) {
 }
 
 TEST_F(RecordTest, FillColumnsKeepsTheStampTheRowWasReadWith) {
-  const std::string row = std::string("<FldNo>3</FldNo><LastUpdated>") + kLoadedText +
-                          "</LastUpdated>";
+  const std::string row =
+      std::string("<FldNo>3</FldNo><LastUpdated>") + kLoadedText + "</LastUpdated>";
   RecordPtr field = Loaded("cvCustomField", row);
   EXPECT_EQ(InMemoryConfigurationService::DateText(CDate(field->LoadedLastUpdated())), kLoadedText);
   EXPECT_FALSE(field->IsDirty());
@@ -464,7 +488,10 @@ TEST_F(RecordTest, ThePersistProtocolPerKindOfRecord) {
       {"cvUserTask", "<TaskNo>9</TaskNo>", "TaskName", {"1", "0", "2", "3", "0"}, true},
       {"cvUserDefaults", "<UserId>jsmith</UserId>", "Preferences", {"1", "0", "2", "3", "0"}, true},
       {"cvDefaultValues", "<SeqNo>1</SeqNo>", "AttributeValue", {"0", "3", "2", "3", "0"}, true},
-      {"cvUserGroup", "<UserGroupNo>4</UserGroupNo>", "UserGroupName", {"0", "3", "2", "3", "0"},
+      {"cvUserGroup",
+       "<UserGroupNo>4</UserGroupNo>",
+       "UserGroupName",
+       {"0", "3", "2", "3", "0"},
        false},
   };
   const Strings states = {"new", "new and deleted", "dirty", "deleted", "unchanged"};
@@ -496,8 +523,8 @@ TEST_F(RecordTest, ThePersistProtocolPerKindOfRecord) {
         EXPECT_EQ(ChildText(element, "LastUpdated"), fresh ? "" : kLoadedText);
       }
       // Every column travels, as its element.
-      EXPECT_EQ(element->ChildNodes()->Length(), record->ColumnCount() -
-                                                     (kind.recordClass == "cvUserTask" ? 2 : 0));
+      EXPECT_EQ(element->ChildNodes()->Length(),
+                record->ColumnCount() - (kind.recordClass == "cvUserTask" ? 2 : 0));
     }
   }
 }
@@ -577,7 +604,8 @@ TEST_F(RecordTest, OtherRecordsNeverReadSendDateTimeZeroAndFailForANullStamp) {
 // A user group has no LastUpdated column: its changes and deletions travel without a stamp.
 TEST_F(RecordTest, AUserGroupIsWrittenWithoutAStamp) {
   for (bool deleted : {false, true}) {
-    RecordPtr group = Loaded("cvUserGroup", "<UserGroupNo>4</UserGroupNo><ModuleKey>CV</ModuleKey>");
+    RecordPtr group =
+        Loaded("cvUserGroup", "<UserGroupNo>4</UserGroupNo><ModuleKey>CV</ModuleKey>");
     if (deleted)
       group->SetIsDeleted(true);
     else
@@ -667,6 +695,13 @@ TEST_F(RecordTest, AFailedFillIsLoggedOnceUnderTheRecord) {
   EXPECT_EQ(entry.procedure, "cvTableObject_FillColumns");
   EXPECT_EQ(entry.detail.rfind(" Line: 1 >> cvColumns.FillColumns (line 3): ", 0), 0u);
   EXPECT_EQ(CLng(agency->Column(Variant("AgencyNo"))->Value()), 5);  // loaded before the failure
+
+  // Writing into no element at all is refused the same way.
+  errorLog->Clear();
+  EXPECT_EQ(ErrorNumberOf([&] { agency->FillXMLElement(nullptr, true); }), cvAbort);
+  ASSERT_EQ(errorLog->Entries().size(), 1u);
+  EXPECT_EQ(errorLog->Entries()[0].number, kObjectVariableNotSet);
+  EXPECT_EQ(errorLog->Entries()[0].procedure, "cvTableObject_FillXMLElement");
 }
 
 }  // namespace

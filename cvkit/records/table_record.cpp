@@ -20,8 +20,8 @@ TableRecord::TableRecord(RecordTraits traits)
     : traits_(std::move(traits)), columns_(std::make_shared<cvColumns>()) {}
 
 void TableRecord::LogAndAbortAt(const char* procedure, int step) const {
-  LogAndAbort({traits_.className, procedure, step, LogStyle::kSpaceLineColon, "", "",
-               traits_.logSource});
+  LogAndAbort(
+      {traits_.className, procedure, step, LogStyle::kSpaceLineColon, "", "", traits_.logSource});
 }
 
 std::shared_ptr<cvColumn> TableRecord::Column(const Variant& vColumn) const {
@@ -73,7 +73,8 @@ void TableRecord::FillColumns(const XmlNodePtr& oElement) {
     step = 1;
     columns_->FillColumns(oElement);
     step = 2;
-    if (traits_.keepsLastUpdated) loadedLastUpdated_ = columns_->Item(Variant(kLastUpdated))->Value();
+    if (traits_.keepsLastUpdated)
+      loadedLastUpdated_ = columns_->Item(Variant(kLastUpdated))->Value();
   } catch (...) {
     LogAndAbortAt("cvTableObject_FillColumns", step);
   }
@@ -97,6 +98,7 @@ void TableRecord::FillXMLElement(const XmlNodePtr& oElement, bool bForPersist) {
       return;
     }
     step = 2;
+    if (!oElement) RaiseObjectVariableNotSet();
     // One reading of the clock serves the insert defaults and the new LastUpdated.
     std::optional<Date> now;
     auto present = [&now] {
@@ -138,7 +140,8 @@ void TableRecord::SaveCompleted(const Variant& vPKValue) {
     step = 1;
     if (!traits_.keyColumn.empty()) columns_->Item(Variant(traits_.keyColumn))->SetValue(vPKValue);
     step = 2;
-    if (traits_.keepsLastUpdated) loadedLastUpdated_ = columns_->Item(Variant(kLastUpdated))->Value();
+    if (traits_.keepsLastUpdated)
+      loadedLastUpdated_ = columns_->Item(Variant(kLastUpdated))->Value();
     step = 3;
     SetIsDirty(false);
   } catch (...) {

@@ -53,16 +53,16 @@ class TableRecord : public cvTableObject {
  protected:
   // When a record counts as new.
   enum class NewRule {
-    kNever,               // rows of configuration tables are never inserted from here
-    kByKey,               // the key column is Null or 0
-    kWhileNotStamped,     // the LastUpdated column is Null
+    kNever,            // rows of configuration tables are never inserted from here
+    kByKey,            // the key column is Null or 0
+    kWhileNotStamped,  // the LastUpdated column is Null
   };
   // Which stamp an update carries as OldLastUpdated.
   enum class StampRule {
-    kNoProtocol,          // the record writes nothing at all, in either form
-    kLoaded,              // the LastUpdated the record was read with (Null fails)
-    kLoadedOrZero,        // date-time 0 while the LastUpdated column is Null, else as kLoaded
-    kNone,                // no OldLastUpdated and no new LastUpdated (no such column)
+    kNoProtocol,    // the record writes nothing at all, in either form
+    kLoaded,        // the LastUpdated the record was read with (Null fails)
+    kLoadedOrZero,  // date-time 0 while the LastUpdated column is Null, else as kLoaded
+    kNone,          // no OldLastUpdated and no new LastUpdated (no such column)
   };
   struct RecordTraits {
     std::string className;
@@ -83,21 +83,20 @@ class TableRecord : public cvTableObject {
   // it for any further set-up.
   template <class Column>
   std::shared_ptr<Column> DeclareColumn(std::shared_ptr<Column> column, const std::string& sName,
-                                  bool bIsPrimaryKey = false, bool bRequired = false,
-                                  int16_t nTableNo = 0, int16_t nMaxLength = 0,
-                                  const std::string& sGlobalDefaultAttr = "",
-                                  const std::string& sDisplayFormat = "",
-                                  const std::string& sDescription = "") {
-    column->Initialize(sName, bIsPrimaryKey, bRequired, nTableNo, nMaxLength,
-                       sGlobalDefaultAttr, sDisplayFormat, sDescription);
+                                        bool bIsPrimaryKey = false, bool bRequired = false,
+                                        int16_t nTableNo = 0, int16_t nMaxLength = 0,
+                                        const std::string& sGlobalDefaultAttr = "",
+                                        const std::string& sDisplayFormat = "",
+                                        const std::string& sDescription = "") {
+    column->Initialize(sName, bIsPrimaryKey, bRequired, nTableNo, nMaxLength, sGlobalDefaultAttr,
+                       sDisplayFormat, sDescription);
     columns_->Add(column);
     return column;
   }
   // The same for a new column of class `Column`.
   template <class Column, class... Arguments>
   std::shared_ptr<Column> Declare(const std::string& sName, Arguments&&... arguments) {
-    return DeclareColumn(std::make_shared<Column>(), sName,
-                         std::forward<Arguments>(arguments)...);
+    return DeclareColumn(std::make_shared<Column>(), sName, std::forward<Arguments>(arguments)...);
   }
 
   // The values a new record takes before it is written for insertion, `now` being the

@@ -237,6 +237,12 @@ pugi::xml_node XmlNode::Node() const {
 
 pugi::xml_node XmlNode::NativeNode() const { return Node(); }
 
+pugi::xml_node XmlNode::AppendNativeElement(const std::string& name) {
+  if (attribute_ || isDocument_ || node_.type() != pugi::node_element)
+    RaiseRuntimeError(kInvalidProcedureCall, "Only an element can hold the new element.");
+  return node_.append_child(name.c_str());
+}
+
 std::string XmlNode::NodeName() const {
   if (isDocument_) return "#document";
   if (attribute_) return attribute_.name();

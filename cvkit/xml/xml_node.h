@@ -154,6 +154,12 @@ class XmlNode : public virtual Object {
   // valid; use the members above to change it.
   pugi::xml_node NativeNode() const;
 
+  // Appends a new element named `name` as the last child of this element and returns the
+  // pugixml node, for building many small elements fast (record XML). No node object
+  // refers to the new element until one is asked for, so its attributes and text may be
+  // set through pugixml directly. Throws Error 5 when this node is no element.
+  pugi::xml_node AppendNativeElement(const std::string& name);
+
   // Constructed by the facade only.
   XmlNode(xml_internal::PassKey, std::shared_ptr<xml_internal::XmlStore> store, pugi::xml_node node,
           pugi::xml_attribute attribute);
