@@ -83,6 +83,7 @@
 #include "cvkit/records/cv_columns.h"
 #include "cvkit/records/cv_configuration_records.h"
 #include "cvkit/records/cv_custom_records.h"
+#include "cvkit/records/cv_table_collection.h"
 #include "cvkit/records/cv_table_object.h"
 #include "cvkit/records/cv_user_records.h"
 #include "cvkit/records/table_record.h"

@@ -77,6 +77,17 @@ std::vector<ClassInfo> ClassesOfLibrary(const std::string& library) {
   return result;
 }
 
+LibraryInfo LibraryOfClass(const std::string& progId) {
+  const ClassInfo* info = Find(progId);
+  if (!info) RaiseRuntimeError(kCannotCreateObject);
+  return LibraryInfo{info->library, ClassesOfLibrary(info->library)};
+}
+
+void UnregisterClass(const std::string& progId) {
+  const std::string key = Lower(progId);
+  std::erase_if(Registry(), [&](const ClassInfo& c) { return Lower(c.progId) == key; });
+}
+
 detail::ClassRegistrar::ClassRegistrar(const char* progId, std::vector<std::string> contracts,
                                        std::function<ObjectPtr()> create) {
   RegisterClass(ClassInfo{progId, "", "", std::move(contracts), std::move(create)});

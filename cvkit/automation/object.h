@@ -4,6 +4,7 @@
 //
 //   auto col = cvkit::CreateObject("CVKit.cvColumn");          // a cvBaseColumn
 //   cvkit::ClassesOfLibrary("CVKit");                           // every class with its contracts
+//   cvkit::LibraryOfClass("CVKit.cvAgency").classes;            // the same, found by one class
 
 #include <functional>
 #include <memory>
@@ -52,6 +53,21 @@ bool IsClassRegistered(const std::string& progId);
 // Every class registered for `library` (compared without regard to case), in registration
 // order.
 std::vector<ClassInfo> ClassesOfLibrary(const std::string& library);
+
+// What the registry knows of one library: its name and its classes in registration order,
+// each with the contracts it implements.
+struct LibraryInfo {
+  std::string name;
+  std::vector<ClassInfo> classes;
+};
+
+// The library of the class registered under `progId`. Throws Error 429 as CreateObject does
+// when no class is registered under that name.
+LibraryInfo LibraryOfClass(const std::string& progId);
+
+// Removes the class registered under `progId`; nothing happens when there is none. For a
+// host that unloads a library it registered, and for tests that register one of their own.
+void UnregisterClass(const std::string& progId);
 
 namespace detail {
 struct ClassRegistrar {

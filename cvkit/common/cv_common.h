@@ -37,6 +37,7 @@ class DateTimeValue;
 class Dictionary;
 class cvColumn;
 class cvCommonEvents;
+class cvTableObject;
 
 class cvCommon : public virtual Object {
  public:
@@ -244,6 +245,9 @@ class cvCommon : public virtual Object {
   // The argument itself, typed as the column contract.
   std::shared_ptr<cvColumn> ToColumn(const std::shared_ptr<cvColumn>& RHS);
 
+  // The argument itself, typed as the record contract.
+  std::shared_ptr<cvTableObject> ToTableObject(const std::shared_ptr<cvTableObject>& RHS);
+
   // `vConvertTo` when `vValue` is Null, else `vValue` (Empty is not Null).
   Variant ConvertIfNull(const Variant& vValue, const Variant& vConvertTo);
 
@@ -264,6 +268,43 @@ class cvCommon : public virtual Object {
   // texts (module name, field name), in a fixed order: for cvTblEmplEventType the ten
   // officer roles ("Complaint", "RoleNo1") ... ("Warrant", "RoleNo2").
   std::shared_ptr<Collection> GetUserPreferencesUsingList(cvTableNumbers listId);
+
+  // --- record helpers -----------------------------------------------------------------------
+
+  // Loads every column of `tbl` from the item of `dict` under the column's name, with
+  // validation and change events off, and leaves each loaded column clean. A name `dict`
+  // lacks is added to it holding Empty, and the column is given Empty. A date that is no
+  // date, a value a workflow rule refuses and a missing required value leave the column as
+  // the assignment left it. Never raises: another failure is logged (once by the assignment,
+  // once here) and ends the fill, the later columns keeping their values and the failing
+  // one its validation and events off.
+  //   auto row = std::make_shared<Dictionary>();
+  //   row->Add(Variant("AgencyName"), Variant("County Sheriff"));
+  //   common->FillTableObject(agency, row);   // row now holds every column name
+  void FillTableObject(const std::shared_ptr<cvTableObject>& tbl,
+                       const std::shared_ptr<Dictionary>& dict);
+
+  // The stored columns that hold a value of list `listId`, each a two-element array of texts
+  // (table name, column name): the persistent columns of every record class of the event
+  // library and of this one whose TableNumber is `listId` (a "PersJuvenile" column twice,
+  // the second time for "PersAdult"), then the fixed users of lists 68, 9 and 66:
+  //   GetColumnsUsingList(cvTblNameSfx);   // ..., ("UserAccount", "Suffix")
+  // Errors of GetAllTableObjects pass up unchanged.
+  std::shared_ptr<Collection> GetColumnsUsingList(cvTableNumbers listId);
+
+  // One new record of each record class of the event library (the library of
+  // "CVEvent.cvIncident", which a host registers) and of this library (the library of
+  // "CVKit.cvAgency"), in that order: built on the first successful call, then the same
+  // collection every time. Without the event library it throws Error 429, as CreateObject
+  // does, and keeps nothing.
+  std::shared_ptr<Collection> GetAllTableObjects();
+
+  // One new object of each class of `tlib` that implements the record contract, created by
+  // its registered name (library name + "." + class name), in the library's order. The
+  // contract's own do-nothing class, cvTableObject, is no record class and is left out.
+  // For this library: the ten public record classes. Creation errors pass up unchanged.
+  //   GetTableObjects(LibraryOfClass("CVKit.cvAgency"));   // cvUserGroup ... cvUserTask
+  std::shared_ptr<Collection> GetTableObjects(const LibraryInfo& tlib);
 
   // True for an agency identifier: nine characters, two upper-case letters A-Z, then seven
   // upper-case letters or digits.
@@ -287,6 +328,7 @@ class cvCommon : public virtual Object {
 
  private:
   std::shared_ptr<Dictionary> preferenceLists_;
+  std::shared_ptr<Collection> tableObjects_;
 };
 
 }  // namespace cvkit

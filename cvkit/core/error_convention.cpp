@@ -45,7 +45,10 @@ Error CurrentError() {
 }
 
 void LogOnce(const LogSite& site, const Error& error) {
-  if (error.Number() == cvAbort) return;
+  if (error.Number() != cvAbort) LogEntry(site, error);
+}
+
+void LogEntry(const LogSite& site, const Error& error) {
   const std::string source = site.source.empty() ? LogSource(site.className) : site.source;
   if (site.style == LogStyle::kNoDetail) {
     ThreadErrorLog().LogError(error, source, site.procedure, "");

@@ -62,6 +62,10 @@ Error CurrentError();
 // Writes one log entry for `error` at `site`, unless it is cvAbort (already logged).
 void LogOnce(const LogSite& site, const Error& error);
 
+// Writes one log entry for `error` at `site` whatever it is, cvAbort included: for the few
+// handlers that log an error again although an inner handler logged it already.
+void LogEntry(const LogSite& site, const Error& error);
+
 // Logs the exception being handled once (see LogOnce) and throws cvAbort with its source
 // and description. Call it only inside a catch block.
 [[noreturn]] void LogAndAbort(const LogSite& site);
