@@ -44,11 +44,10 @@
 
 namespace cvkit {
 
-class Collection;
-
 // The observer of a cvTableCollection (usually its owner). Every member does nothing by
 // default. Events are raised synchronously, before the operation that raises them returns;
-// an observer that throws ends the operation with its error, logged and raised as cvAbort.
+// an observer that throws ends the operation with its error, logged and raised as cvAbort
+// (IndexChanged's error reaches MoveTo's caller unchanged).
 class cvTableCollectionListener {
  public:
   virtual ~cvTableCollectionListener() = default;
@@ -147,7 +146,8 @@ class cvTableCollection : public virtual Object {
   void FillColumns(const XmlNodePtr& oParentNode);
 
   // As FillColumns, with one record per dictionary of `coll`, filled by
-  // cvCommon::FillTableObject. A null `coll` leaves the collection empty.
+  // cvCommon::FillTableObject. A null `coll` leaves the collection empty; an item that is no
+  // dictionary fails the fill with Error 13 (logged, raised as cvAbort).
   void FillColumnsFromCollection(const std::shared_ptr<Collection>& coll);
 
   // The registered class name rows are created under. The setter refuses an empty or blank
