@@ -79,13 +79,18 @@
 #include "cvkit/columns/rule_checked_column.h"
 #include "cvkit/columns/weak_reference.h"
 
+#include "cvkit/records/cv_agency_bo.h"
 #include "cvkit/records/cv_agency_records.h"
+#include "cvkit/records/cv_business_object.h"
 #include "cvkit/records/cv_columns.h"
 #include "cvkit/records/cv_configuration_records.h"
 #include "cvkit/records/cv_custom_records.h"
 #include "cvkit/records/cv_table_collection.h"
 #include "cvkit/records/cv_table_object.h"
+#include "cvkit/records/cv_user_defaults_bo.h"
 #include "cvkit/records/cv_user_records.h"
+#include "cvkit/records/cv_user_task_bo.h"
+#include "cvkit/records/record_business_object.h"
 #include "cvkit/records/table_record.h"
 
 #include "cvkit/reference/cv_agencies_cache.h"

@@ -35,6 +35,7 @@ namespace cvkit {
 class Collection;
 class DateTimeValue;
 class Dictionary;
+class cvBusinessObject;
 class cvColumn;
 class cvCommonEvents;
 class cvTableObject;
@@ -241,6 +242,9 @@ class cvCommon : public virtual Object {
   std::string FormatZipCode(const Variant& vZip);
 
   // --- code lists, validators and helpers ---------------------------------------------------
+
+  // The argument itself, typed as the business-object contract.
+  std::shared_ptr<cvBusinessObject> ToBusinessObject(const std::shared_ptr<cvBusinessObject>& RHS);
 
   // The argument itself, typed as the column contract.
   std::shared_ptr<cvColumn> ToColumn(const std::shared_ptr<cvColumn>& RHS);

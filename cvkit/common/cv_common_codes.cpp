@@ -533,6 +533,11 @@ std::shared_ptr<Collection> cvCommon::GetUserPreferencesUsingList(cvTableNumbers
   return preferences;
 }
 
+std::shared_ptr<cvBusinessObject> cvCommon::ToBusinessObject(
+    const std::shared_ptr<cvBusinessObject>& RHS) {
+  return RHS;
+}
+
 std::shared_ptr<cvColumn> cvCommon::ToColumn(const std::shared_ptr<cvColumn>& RHS) { return RHS; }
 
 Variant cvCommon::ConvertIfNull(const Variant& vValue, const Variant& vConvertTo) {

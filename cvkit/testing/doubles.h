@@ -12,6 +12,9 @@
 //   InMemoryMasterListService     the master, carrier and vendor lists from fixture
 //                                 documents, with call counts and failures
 //                                 (in_memory_master_list_service.h, fixtures.h)
+//   InMemoryAgencyService, InMemoryUserDefaultsService, InMemoryUserTaskService
+//                                 the record services: documents to load, recorded calls,
+//                                 failures and conflicts (in_memory_record_services.h)
 //   RecordingCustomDictionaryService  (recording_custom_dictionary_service.h)
 //   StubTextFormatter             (stub_text_formatter.h)
 //   stub host components          client utility, application info, accident history
@@ -31,6 +34,7 @@
 #include "cvkit/testing/fixed_clock.h"
 #include "cvkit/testing/in_memory_configuration_service.h"
 #include "cvkit/testing/in_memory_master_list_service.h"
+#include "cvkit/testing/in_memory_record_services.h"
 #include "cvkit/testing/minimal_data_access.h"
 #include "cvkit/testing/recording_custom_dictionary_service.h"
 #include "cvkit/testing/recording_error_log.h"

@@ -6,6 +6,7 @@
 //   cvkit::ScopedComponent<cvkit::ApplicationInfo> useApp(app);
 //   auto client = std::make_shared<cvkit::StubClientUtility>(true);   // the mobile client
 //   cvkit::ScopedComponent<cvkit::ClientUtility> useClient(client);
+//   client->FailNewDocumentWith(cvkit::Error(7, "MSXML", "Out of memory"));
 //   auto history = std::make_shared<cvkit::StubAccidentHistory>();
 //   history->FailWith(cvkit::Error(3704, "ZEDezuri", "Connection closed"));
 //
@@ -19,19 +20,31 @@
 #include "cvkit/automation/error.h"
 #include "cvkit/external/accident_history_service.h"
 #include "cvkit/external/application_info.h"
-#include "cvkit/external/client_utility.h"
+#include "cvkit/external/desktop_client_utility.h"
 
 namespace cvkit {
 
-class StubClientUtility : public ClientUtility {
+// New documents and the blank test as the shipped default gives them, with counts and a
+// settable failure of NewDocument.
+class StubClientUtility : public DesktopClientUtility {
  public:
   explicit StubClientUtility(bool mobileFieldClient = false) : mobile_(mobileFieldClient) {}
   // The answer given at construction or by SetMobileFieldClient.
   bool IsMobileFieldClient() override { return mobile_; }
   void SetMobileFieldClient(bool mobile) { mobile_ = mobile; }
+  // A new document, or the failure set by FailNewDocumentWith. Counts every call.
+  std::shared_ptr<XmlDocument> NewDocument() override;
+  void FailNewDocumentWith(std::optional<Error> error) { documentFailure_ = std::move(error); }
+  int NewDocumentCalls() const { return documentCalls_; }
+  // The shipped blank test. Counts every call.
+  bool IsBlank(const Variant& value) override;
+  int BlankTests() const { return blankTests_; }
 
  private:
   bool mobile_;
+  std::optional<Error> documentFailure_;
+  int documentCalls_ = 0;
+  int blankTests_ = 0;
 };
 
 class StubApplicationInfo : public ApplicationInfo {
