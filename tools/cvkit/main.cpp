@@ -547,8 +547,8 @@ int Run(int argc, char** argv) {
         throw UsageError{"--full shows every entry: it takes neither --current nor --std-only"};
       OpenDatabase(location);
       if (IsCodeTableList(listNo)) {
-        const std::string xpath = "/*/*[TableNo = '" + std::to_string(listNo) + "']";
-        if (!ThreadMasterListCache()->GetTables()->DocumentElement()->SelectSingleNode(xpath)) {
+        const XmlNodePtr tables = ThreadMasterListCache()->GetTables()->DocumentElement();
+        if (!tables || !tables->SelectSingleNode("*[TableNo = '" + std::to_string(listNo) + "']")) {
           throw Failure{"no list " + std::to_string(listNo) +
                         ": it is neither a code table nor one of the built lists"};
         }
