@@ -110,6 +110,7 @@
 #include "cvkit/reference/cv_tables_cache.h"
 #include "cvkit/reference/cv_ticket_violations_cache.h"
 #include "cvkit/reference/cv_ui_list.h"
+#include "cvkit/reference/cv_ui_list_provider.h"
 #include "cvkit/reference/cv_user_groups_cache.h"
 #include "cvkit/reference/cv_users_cache.h"
 #include "cvkit/reference/cv_vendors_cache.h"

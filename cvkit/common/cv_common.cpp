@@ -11,6 +11,7 @@
 #include "cvkit/core/system_info_module.h"
 #include "cvkit/external/configuration_service.h"
 #include "cvkit/reference/cv_master_list_cache.h"
+#include "cvkit/reference/cv_ui_list.h"
 #include "cvkit/reference/ui_list_helper.h"
 
 namespace cvkit {
@@ -62,6 +63,25 @@ void cvCommon::RefreshUsers() {
 }
 
 void cvCommon::RefreshSystemAll() { RefreshCache(); }
+
+// --- drop-down lists --------------------------------------------------------------------------
+
+std::shared_ptr<cvUIList> cvCommon::GetUIList(cvTableNumbers nTableNo, bool bFullList,
+                                              const Variant& vCurrentValue,
+                                              cvListFilterMode FilterMode) {
+  return GetUIListProvider()->GetList(static_cast<int16_t>(nTableNo), bFullList, vCurrentValue,
+                                      FilterMode);
+}
+
+std::string cvCommon::GetUIListItemText(cvTableNumbers nTableNo, const Variant& vValueNo) {
+  std::shared_ptr<cvUIList> list = GetUIList(nTableNo, true);
+  try {
+    std::shared_ptr<cvUIListItem> item = list->Item(vValueNo);
+    return item ? item->DisplayText() : "";
+  } catch (...) {
+    return "";
+  }
+}
 
 // --- configuration ----------------------------------------------------------------------------
 

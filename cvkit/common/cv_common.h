@@ -29,6 +29,7 @@
 #include "cvkit/common/cache_refresh_constants.h"
 #include "cvkit/common/cv_common_enums.h"
 #include "cvkit/reference/cv_table_numbers.h"
+#include "cvkit/reference/cv_ui_list_provider.h"
 
 namespace cvkit {
 
@@ -64,6 +65,22 @@ class cvCommon : public virtual Object {
   void RefreshUsers();
   // The same as RefreshCache.
   void RefreshSystemAll();
+
+  // --- drop-down lists ----------------------------------------------------------------------
+
+  // A new list for `nTableNo` from the thread's UI list provider (see cvUIListProvider):
+  // the full list, or the active entries plus the one holding `vCurrentValue` (omitted
+  // matches nothing), optionally only those with a standard value code. The provider's
+  // errors pass up (it has logged them).
+  //   GetUIList(cvTblState, false, Variant("99"));   // active states, and 99 in any case
+  std::shared_ptr<cvUIList> GetUIList(cvTableNumbers nTableNo, bool bFullList,
+                                      const Variant& vCurrentValue = Variant::Missing(),
+                                      cvListFilterMode FilterMode = None);
+
+  // The display text of the entry `vValueNo` of the full list `nTableNo`; "" when the list
+  // has no such entry (nothing is logged or raised then). Raises what GetUIList raises when
+  // the list itself cannot be had.
+  std::string GetUIListItemText(cvTableNumbers nTableNo, const Variant& vValueNo);
 
   // --- text ---------------------------------------------------------------------------------
 

@@ -32,6 +32,7 @@ class cvOffensesCache;
 class cvStreetsCache;
 class cvTablesCache;
 class cvUIListCache;
+class cvUIListProvider;
 class cvUserGroupsCache;
 
 struct LibraryState {
@@ -59,6 +60,7 @@ struct LibraryState {
   std::shared_ptr<MessageCatalogue> messageCatalogue;
   std::shared_ptr<ClientUtility> clientUtility;
   std::shared_ptr<ApplicationInfo> applicationInfo;
+  std::shared_ptr<cvUIListProvider> uiListProvider;
 
   // Install options (none until LoadInstallOptions; dropped by a cache refresh) and the id
   // of the user who is current on this thread (empty until a login stores one).

@@ -3,6 +3,7 @@
 #include "cvkit/core/error_convention.h"
 #include "cvkit/core/library_state.h"
 #include "cvkit/reference/cv_ui_list.h"
+#include "cvkit/reference/cv_ui_list_provider.h"
 
 namespace cvkit {
 
@@ -18,6 +19,13 @@ void InitializeUIListCache() {
              "Error creating cvUIListCache instance: "},
             CurrentError());
   }
+}
+
+std::shared_ptr<cvUIListProvider> GetUIListProvider() {
+  auto& state = ThreadState();
+  if (!state.uiListProvider) state.uiListProvider = std::make_shared<cvUIListProvider>();
+  state.uiListProvider->SetListCache(state.uiListCache);
+  return state.uiListProvider;
 }
 
 void InvalidateUIList(int16_t nTableNo) {

@@ -156,6 +156,43 @@ TEST_P(CommandTest, AnswersThroughTheLibrary) {
   }
 }
 
+TEST_P(CommandTest, ListsShowWhatAControlWouldOffer) {
+  CreateSample();
+  const std::string oldLocker =
+      "{\"Value\": 7, \"DisplayText\": \"Old Locker 12\", \"ID\": \"Old Locker 12\", "
+      "\"ActiveFlag\": false, \"StdValueCode\": \"\"}";
+  struct Case {
+    std::string arguments;
+    std::string expected;
+    bool present;
+  };
+  for (const Case& c : {
+           Case{"list 9995", "Main ST", true},
+           Case{"list 37 --json --full", oldLocker, true},
+           Case{"list 37 --json", "Old Locker 12", false},  // inside an inactive location
+           Case{"list 37 --json --current 7", oldLocker, true},
+           Case{"list 37", "Old Locker 12", false},
+           Case{"list 9990 --json", "{\"Value\": 201, \"DisplayText\": \"0 (1-Month)\"", true},
+           Case{"list 1 --std-only --json", "\"StdValueCode\": \"M\"}", true},
+           Case{"list 68 --std-only", "(no rows)", true},
+           Case{"list 68", "ActiveFlag", true},
+       }) {
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.status, 0) << c.arguments << "\n" << outcome.all();
+    EXPECT_EQ(outcome.out.find(c.expected) != std::string::npos, c.present) << c.arguments << "\n"
+                                                                            << outcome.all();
+    EXPECT_EQ(outcome.err, "") << c.arguments;
+  }
+
+  const Outcome none = Run("list 4242");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err,
+            "cvkit: no list 4242: it is neither a code table nor one of the built lists\n");
+  EXPECT_EQ(Run("list 9x").status, 2);
+  EXPECT_EQ(Run("list 1 --full --std-only").status, 2);  // a full list is never filtered
+}
+
 TEST_P(CommandTest, AReadNeverWritesAndRefusesADatabaseItCannotUse) {
   const std::string refusal = "cvkit: not a cvkit database: create one with `cvkit init`\n";
   auto expectRefused = [&](const std::string& what) {
@@ -397,7 +434,7 @@ TEST_P(CommandTest, ExitStatusAndOneLineMessages) {
                 "module\n"},
            Case{"", 2,
                 "cvkit: a command is needed: init, migrate, codes, code, ucr-codes, employees, "
-                "offenses, agencies, streets, modules, config, info\n"},
+                "offenses, agencies, streets, modules, list, config, info\n"},
            Case{"--nope codes 1", 2, ""},
            Case{"codes", 2, ""},
        }) {
@@ -508,7 +545,7 @@ TEST(CommandHelpTest, EveryCommandHasHelpAndTheReadmeListsThemAll) {
   for (const char* command :
        {"init", "migrate", "codes", "code", "employees", "offenses", "agencies", "streets",
         "modules", "config activated", "config required", "config default", "config option",
-        "config module", "ucr-codes", "info"}) {
+        "config module", "ucr-codes", "info", "list"}) {
     const Outcome outcome = RunShell(std::string("cvkit ") + command + " --help");
     EXPECT_EQ(outcome.status, 0) << command;
     EXPECT_NE(outcome.out.find("Usage"), std::string::npos) << command;

@@ -36,10 +36,13 @@
 #include "cvkit/external/file_error_log.h"
 #include "cvkit/reference/cv_agencies_cache.h"
 #include "cvkit/reference/cv_employees_cache.h"
+#include "cvkit/reference/cv_master_list_cache.h"
 #include "cvkit/reference/cv_modules_cache.h"
 #include "cvkit/reference/cv_offenses_cache.h"
 #include "cvkit/reference/cv_streets_cache.h"
 #include "cvkit/reference/cv_tables_cache.h"
+#include "cvkit/reference/cv_ui_list.h"
+#include "cvkit/reference/cv_ui_list_provider.h"
 #include "cvkit/xml/xml_document.h"
 #include "server/account_component.h"
 #include "server/configuration_component.h"
@@ -521,6 +524,50 @@ int Run(int argc, char** argv) {
       };
     });
   }
+
+  // drop-down lists, as a host's control would show them
+  std::string listText, currentText;
+  bool fullList = false, stdOnly = false;
+  auto* listCommand = app.add_subcommand(
+      "list", "Show the drop-down list of a table number (code tables and the built lists)");
+  listCommand
+      ->add_option("number", listText,
+                   "List number (a code table such as 59, or 9999 personnel, 9995 "
+                   "streets, 37 storage locations, 9990 age codes, ...)")
+      ->required();
+  listCommand->add_flag("--full", fullList, "Every entry, inactive ones included");
+  listCommand->add_option("--current", currentText,
+                          "Keep this value even when it is inactive (the value a record holds)");
+  listCommand->add_flag("--std-only", stdOnly, "Only entries with a standard value code");
+  listCommand->callback([&] {
+    action = [&] {
+      const int16_t listNo = Decimal<int16_t>(listText, "number");
+      // A full list is never filtered, so a filter beside --full would be silently ignored.
+      if (fullList && (listCommand->count("--current") || stdOnly))
+        throw UsageError{"--full shows every entry: it takes neither --current nor --std-only"};
+      OpenDatabase(location);
+      if (IsCodeTableList(listNo)) {
+        const XmlNodePtr tables = ThreadMasterListCache()->GetTables()->DocumentElement();
+        if (!tables || !tables->SelectSingleNode("*[TableNo = '" + std::to_string(listNo) + "']")) {
+          throw Failure{"no list " + std::to_string(listNo) +
+                        ": it is neither a code table nor one of the built lists"};
+        }
+      }
+      const Variant current = listCommand->count("--current") ? Variant(currentText) : Variant();
+      const auto list = cvCommon::Global()->GetUIList(static_cast<cvTableNumbers>(listNo), fullList,
+                                                      current, stdOnly ? StdValueCode : None);
+      std::vector<Row> rows;
+      for (const Variant& entry : list->Items().items) {
+        const auto item = entry.ObjectAs<cvUIListItem>();
+        rows.push_back({{"Value", Cell::Number(CStr(item->Value()))},
+                        {"DisplayText", Cell::Text(item->DisplayText())},
+                        {"ID", TextOrNull(item->ID())},
+                        {"ActiveFlag", Cell::Boolean(item->ActiveFlag())},
+                        {"StdValueCode", Cell::Text(item->StdValueCode())}});
+      }
+      WriteRows(out, rows, json);
+    };
+  });
 
   // configuration questions
   auto* config = app.add_subcommand("config", "Ask the system configuration");
