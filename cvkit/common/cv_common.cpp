@@ -12,6 +12,7 @@
 #include "cvkit/external/configuration_service.h"
 #include "cvkit/reference/cv_master_list_cache.h"
 #include "cvkit/reference/ui_list_helper.h"
+#include "cvkit/workstation/network_utils.h"
 
 namespace cvkit {
 namespace {
@@ -193,5 +194,10 @@ Variant cvCommon::GetAltTeamName() {
 std::string cvCommon::GetCurrentUserId() { return CurrentUserId(); }
 
 CVKIT_REGISTER_CLASS(cvCommon, "CVKit.cvCommon");
+
+std::shared_ptr<NetworkUtils> cvCommon::NetworkUtils() {
+  if (!networkUtils_) networkUtils_ = std::make_shared<cvkit::NetworkUtils>();
+  return networkUtils_;
+}
 
 }  // namespace cvkit

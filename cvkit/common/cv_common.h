@@ -37,6 +37,7 @@ class DateTimeValue;
 class Dictionary;
 class cvColumn;
 class cvCommonEvents;
+class NetworkUtils;
 
 class cvCommon : public virtual Object {
  public:
@@ -285,8 +286,15 @@ class cvCommon : public virtual Object {
   // the errors a user can correct by entering another value.
   bool IsValidationError(int32_t nErrNumber);
 
+  // --- network paths ------------------------------------------------------------------------
+
+  // This instance's NetworkUtils, created on first read and kept. Errors of creating its
+  // drive source pass up.
+  std::shared_ptr<cvkit::NetworkUtils> NetworkUtils();
+
  private:
   std::shared_ptr<Dictionary> preferenceLists_;
+  std::shared_ptr<cvkit::NetworkUtils> networkUtils_;
 };
 
 }  // namespace cvkit

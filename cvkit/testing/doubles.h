@@ -13,7 +13,12 @@
 //                                 documents, with call counts and failures
 //                                 (in_memory_master_list_service.h, fixtures.h)
 //   RecordingCustomDictionaryService  (recording_custom_dictionary_service.h)
+//   FakePrinterSpooler, InMemoryUserRegistry, RecordingApplicationPrinter
+//                                 printers, per-user settings and the host's printer object
+//                                 (printer_doubles.h)
 //   StubTextFormatter             (stub_text_formatter.h)
+//   WindowsDriveTable             drive letters and shares in Windows form
+//                                 (windows_drive_table.h)
 //   stub host components          client utility, application info, accident history
 //                                 (stub_host_components.h)
 //
@@ -32,9 +37,11 @@
 #include "cvkit/testing/in_memory_configuration_service.h"
 #include "cvkit/testing/in_memory_master_list_service.h"
 #include "cvkit/testing/minimal_data_access.h"
+#include "cvkit/testing/printer_doubles.h"
 #include "cvkit/testing/recording_custom_dictionary_service.h"
 #include "cvkit/testing/recording_error_log.h"
 #include "cvkit/testing/scoped_component.h"
 #include "cvkit/testing/stub_account_service.h"
 #include "cvkit/testing/stub_host_components.h"
 #include "cvkit/testing/stub_text_formatter.h"
+#include "cvkit/testing/windows_drive_table.h"
