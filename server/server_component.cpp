@@ -17,6 +17,7 @@
 #include "server/account_component.h"
 #include "server/configuration_component.h"
 #include "server/connection.h"
+#include "server/custom_dictionary_component.h"
 #include "server/data_access_component.h"
 #include "server/master_list_component.h"
 #include "server/schema.h"
@@ -171,6 +172,8 @@ void Install(const std::string& location, SchemaPolicy policy) {
       [location] { return std::make_shared<AccountComponent>(location); });
   InstallComponent<AccidentHistoryService>(
       [location] { return std::make_shared<AccidentHistoryComponent>(location); });
+  InstallComponent<CustomDictionaryService>(
+      [location] { return std::make_shared<CustomDictionaryComponent>(location); });
 }
 
 SchemaChange CreateDatabase(const std::string& location, bool withSampleData,

@@ -22,6 +22,7 @@
 #include "cvkit/external/carrier_list_service.h"
 #include "cvkit/external/component_registry.h"
 #include "cvkit/external/configuration_service.h"
+#include "cvkit/external/custom_dictionary_service.h"
 #include "cvkit/external/data_access.h"
 #include "cvkit/external/master_list_service.h"
 #include "cvkit/external/vendor_list_service.h"
@@ -32,6 +33,7 @@
 #include "cvkit/xml/xml_document.h"
 #include "server/account_component.h"
 #include "server/connection_test_support.h"
+#include "server/custom_dictionary_component.h"
 #include "server/schema.h"
 #include "server/server_settings.h"
 
@@ -59,6 +61,7 @@ class InstallTest : public testing::DatabaseTest {
   ScopedComponent<ConfigurationService> configuration_{ComponentFactory<ConfigurationService>{}};
   ScopedComponent<AccountService> accounts_{ComponentFactory<AccountService>{}};
   ScopedComponent<AccidentHistoryService> accidents_{ComponentFactory<AccidentHistoryService>{}};
+  ScopedComponent<CustomDictionaryService> dictionary_{ComponentFactory<CustomDictionaryService>{}};
 };
 
 std::string Text(const XmlDocumentPtr& doc, const std::string& xpath) {
@@ -83,6 +86,18 @@ TEST_P(InstallTest, OneCallMakesEveryComponentWorkOnANewDatabase) {
             "Vendors");
   EXPECT_EQ(CreateComponent<ConfigurationService>()->GetModuleName("K9"), "K-9 Units");
   EXPECT_EQ(CreateComponent<AccountService>()->GetConnectionCount(), 0);
+}
+
+TEST_P(InstallTest, TheCustomDictionaryMovesWordsThroughTheDatabase) {
+  Install(Location(), SchemaPolicy::kCreate);
+  const auto list = std::filesystem::temp_directory_path() / testing::RandomName("cvkit-words-");
+  SetCustomDictionaryFile(list.string());
+  std::ofstream(list) << "warrant\n";
+  CreateComponent<CustomDictionaryService>()->PushToDatabase();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM CustomDictionary WHERE Word = 'warrant'"), 1);
+  SetCustomDictionaryFile("");
+  std::filesystem::remove(list);
+  std::filesystem::remove(list.string() + ".synced");
 }
 
 TEST_P(InstallTest, OldAccidentsExistOnceTheOldModuleLeftOne) {

@@ -13,6 +13,7 @@
 #include "cvkit/reference/cv_master_list_cache.h"
 #include "cvkit/reference/cv_ui_list.h"
 #include "cvkit/reference/ui_list_helper.h"
+#include "cvkit/workstation/network_utils.h"
 
 namespace cvkit {
 namespace {
@@ -213,5 +214,10 @@ Variant cvCommon::GetAltTeamName() {
 std::string cvCommon::GetCurrentUserId() { return CurrentUserId(); }
 
 CVKIT_REGISTER_CLASS(cvCommon, "CVKit.cvCommon");
+
+std::shared_ptr<NetworkUtils> cvCommon::NetworkUtils() {
+  if (!networkUtils_) networkUtils_ = std::make_shared<cvkit::NetworkUtils>();
+  return networkUtils_;
+}
 
 }  // namespace cvkit

@@ -40,6 +40,7 @@ class cvBusinessObject;
 class cvColumn;
 class cvCommonEvents;
 class cvTableObject;
+class NetworkUtils;
 
 class cvCommon : public virtual Object {
  public:
@@ -347,9 +348,16 @@ class cvCommon : public virtual Object {
   // the errors a user can correct by entering another value.
   bool IsValidationError(int32_t nErrNumber);
 
+  // --- network paths ------------------------------------------------------------------------
+
+  // This instance's NetworkUtils, created on first read and kept. Errors of creating its
+  // drive source pass up.
+  std::shared_ptr<cvkit::NetworkUtils> NetworkUtils();
+
  private:
   std::shared_ptr<Dictionary> preferenceLists_;
   std::shared_ptr<Collection> tableObjects_;
+  std::shared_ptr<cvkit::NetworkUtils> networkUtils_;
 };
 
 }  // namespace cvkit

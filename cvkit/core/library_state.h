@@ -18,6 +18,7 @@ class ConfigurationService;
 class CoreImpl;
 class ErrorLog;
 class MessageCatalogue;
+class PrinterUtils;
 class RuntimeContext;
 class XmlDocument;
 class cvAgenciesCache;
@@ -61,6 +62,7 @@ struct LibraryState {
   std::shared_ptr<ClientUtility> clientUtility;
   std::shared_ptr<ApplicationInfo> applicationInfo;
   std::shared_ptr<cvUIListProvider> uiListProvider;
+  std::shared_ptr<PrinterUtils> printerUtils;
 
   // Install options (none until LoadInstallOptions; dropped by a cache refresh) and the id
   // of the user who is current on this thread (empty until a login stores one).

@@ -13,6 +13,8 @@ namespace cvkit {
 
 class cvColumn;
 class cvColumnRef;
+class CorvaneMailer;
+class PrinterUtils;
 class cvSystemInfo;
 
 // The core facade: one per thread, holding the thread's system information.
@@ -20,9 +22,12 @@ class CoreImpl : public virtual Object {
  public:
   // The thread's cvSystemInfo, created on first use.
   std::shared_ptr<cvSystemInfo> SystemInfo();
+  // The mail sender of this CoreImpl, created on first use.
+  std::shared_ptr<CorvaneMailer> Mailer();
 
  private:
   std::shared_ptr<cvSystemInfo> systemInfo_;
+  std::shared_ptr<CorvaneMailer> mailer_;
 };
 
 // Global accessors; instances may be created, and all share the thread's state.
@@ -32,9 +37,13 @@ class Singletons : public virtual Object {
   static std::shared_ptr<CoreImpl> CorvaneCore();
   // A new column reference holding `col`. Each call returns a new object.
   static std::shared_ptr<cvColumnRef> Ref(const std::shared_ptr<cvColumn>& col);
+  // The thread's PrinterUtils (GetPrinterUtils).
+  static std::shared_ptr<cvkit::PrinterUtils> PrinterUtils();
 };
 
 // For the library's own use: the thread's CoreImpl, created on first call.
 std::shared_ptr<CoreImpl> GetCoreImpl();
+// For the library's own use: the thread's PrinterUtils, created on first call.
+std::shared_ptr<PrinterUtils> GetPrinterUtils();
 
 }  // namespace cvkit

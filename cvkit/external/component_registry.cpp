@@ -15,16 +15,20 @@
 #include "cvkit/external/client_utility.h"
 #include "cvkit/external/clock.h"
 #include "cvkit/external/desktop_client_utility.h"
+#include "cvkit/external/drive_source.h"
 #include "cvkit/external/error_log.h"
 #include "cvkit/external/file_error_log.h"
 #include "cvkit/external/locale_text_formatter.h"
 #include "cvkit/external/message_catalogue.h"
+#include "cvkit/external/mount_table_drive_source.h"
 #include "cvkit/external/no_accident_history.h"
 #include "cvkit/external/process_application_info.h"
 #include "cvkit/external/process_runtime_context.h"
 #include "cvkit/external/runtime_context.h"
+#include "cvkit/external/settings_file_registry.h"
 #include "cvkit/external/system_clock.h"
 #include "cvkit/external/text_formatter.h"
+#include "cvkit/external/user_registry.h"
 
 namespace cvkit::detail {
 namespace {
@@ -60,6 +64,8 @@ std::any ShippedDefault(std::type_index type) {
   if (type == typeid(AccidentHistoryService))
     return DefaultEntry<AccidentHistoryService, NoAccidentHistory>();
   if (type == typeid(BinaryCodec)) return DefaultEntry<BinaryCodec, Base64BinaryCodec>();
+  if (type == typeid(DriveSource)) return DefaultEntry<DriveSource, MountTableDriveSource>();
+  if (type == typeid(UserRegistry)) return DefaultEntry<UserRegistry, SettingsFileRegistry>();
   return {};
 }
 

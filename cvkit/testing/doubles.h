@@ -16,7 +16,12 @@
 //                                 the record services: documents to load, recorded calls,
 //                                 failures and conflicts (in_memory_record_services.h)
 //   RecordingCustomDictionaryService  (recording_custom_dictionary_service.h)
+//   FakePrinterSpooler, InMemoryUserRegistry, RecordingApplicationPrinter
+//                                 printers, per-user settings and the host's printer object
+//                                 (printer_doubles.h)
 //   StubTextFormatter             (stub_text_formatter.h)
+//   WindowsDriveTable             drive letters and shares in Windows form
+//                                 (windows_drive_table.h)
 //   stub host components          client utility, application info, accident history
 //                                 (stub_host_components.h)
 //
@@ -36,9 +41,11 @@
 #include "cvkit/testing/in_memory_master_list_service.h"
 #include "cvkit/testing/in_memory_record_services.h"
 #include "cvkit/testing/minimal_data_access.h"
+#include "cvkit/testing/printer_doubles.h"
 #include "cvkit/testing/recording_custom_dictionary_service.h"
 #include "cvkit/testing/recording_error_log.h"
 #include "cvkit/testing/scoped_component.h"
 #include "cvkit/testing/stub_account_service.h"
 #include "cvkit/testing/stub_host_components.h"
 #include "cvkit/testing/stub_text_formatter.h"
+#include "cvkit/testing/windows_drive_table.h"

@@ -434,7 +434,7 @@ TEST_P(CommandTest, ExitStatusAndOneLineMessages) {
                 "module\n"},
            Case{"", 2,
                 "cvkit: a command is needed: init, migrate, codes, code, ucr-codes, employees, "
-                "offenses, agencies, streets, modules, list, config, info\n"},
+                "offenses, agencies, streets, modules, list, config, info, dictionary\n"},
            Case{"--nope codes 1", 2, ""},
            Case{"codes", 2, ""},
        }) {
@@ -555,6 +555,41 @@ TEST(CommandHelpTest, EveryCommandHasHelpAndTheReadmeListsThemAll) {
   for (const char* option : {"--db", "--json", "--verbose", "--version", "--sample", "--admin",
                              "--password", "--allow-short-password"}) {
     EXPECT_NE(readme.find(option), std::string::npos) << "README.md does not show " << option;
+  }
+}
+
+TEST_P(CommandTest, DictionaryListsAddsAndRemovesWords) {
+  CreateSample();
+  const Outcome added = Run("dictionary add subpoena --added-by sgt.jones --json");
+  EXPECT_EQ(added.status, 0) << added.all();
+  EXPECT_EQ(added.out, "{\"Word\": \"subpoena\",\n \"Added\": true}\n");
+  EXPECT_NE(Run("dictionary add subpoena --json").out.find("\"Added\": false"), std::string::npos);
+  EXPECT_EQ(Run("dictionary add naïve").status, 0);
+
+  const Outcome list = Run("dictionary list --json");
+  EXPECT_EQ(list.status, 0) << list.all();
+  EXPECT_NE(list.out.find("{\"Word\": \"naïve\""), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("\"Word\": \"subpoena\", \"AddedBy\": \"sgt.jones\""), std::string::npos)
+      << list.out;
+
+  const Outcome bad = Run("dictionary add ' padded'");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("begins or ends with a blank"), std::string::npos) << bad.err;
+
+  EXPECT_EQ(Run("dictionary remove subpoena").status, 0);
+  const Outcome missing = Run("dictionary remove subpoena");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("not in the custom dictionary"), std::string::npos) << missing.err;
+  EXPECT_EQ(Run("dictionary").status, 2);  // which of the three?
+  EXPECT_EQ(Run("dictionary list").out.find("subpoena"), std::string::npos);
+}
+
+TEST(CommandHelp, TheReadmeShowsTheDictionaryCommands) {
+  const std::string readme =
+      ReadAll(fs::path(__FILE__).parent_path().parent_path().parent_path() / "README.md");
+  for (const char* command : {"dictionary list", "dictionary add", "dictionary remove"}) {
+    EXPECT_EQ(RunShell(std::string("cvkit ") + command + " --help").status, 0) << command;
+    EXPECT_NE(readme.find(std::string("cvkit ") + command), std::string::npos) << command;
   }
 }
 

@@ -2,8 +2,8 @@
 // creates databases and answers questions through the library's own classes, over the
 // reference server component.
 //
-// A careful administrator's tool: only init and migrate write to a database; every other
-// command opens it as it stands. Exit status 0 is success, 1 a failure at run time (including
+// A careful administrator's tool: only init, migrate and dictionary add/remove write to a
+// database; every other command opens it as it stands. Exit status 0 is success, 1 a failure at run time (including
 // a lookup that finds nothing), 2 a command line that is wrong. Errors are one line on
 // standard error; --verbose adds the error number and source.
 
@@ -44,11 +44,13 @@
 #include "cvkit/reference/cv_ui_list.h"
 #include "cvkit/reference/cv_ui_list_provider.h"
 #include "cvkit/xml/xml_document.h"
+#include "cvkit_linux/linux_defaults.h"
 #include "server/account_component.h"
 #include "server/configuration_component.h"
 #include "server/connection.h"
 #include "server/schema.h"
 #include "server/server_component.h"
+#include "tools/cvkit/dictionary_command.h"
 #include "tools/cvkit/output.h"
 
 namespace cvkit::cli {
@@ -343,6 +345,7 @@ void WriteOutput(const std::string& text) {
 }  // namespace
 
 int Run(int argc, char** argv) {
+  InstallLinuxDefaults();  // printers over CUPS, mail over libcurl with the installed settings
   CLI::App app{"cvkit: create a records database and ask the library about its reference data",
                "cvkit"};
   // The command's output, written at the end so that a failure to write it is reported.
@@ -354,7 +357,7 @@ int Run(int argc, char** argv) {
   app.footer(
       "The database (--db, else $CVKIT_DB, else ./cvkit.db) is a SQLite file path (an existing "
       "path is always a file), sqlite:PATH, a postgresql:// URL or a libpq keyword string "
-      "(host=... dbname=...). Only init and migrate change a database.\n"
+      "(host=... dbname=...). Only init, migrate and dictionary add/remove change a database.\n"
       "Exit status: 0 success, 1 failure (including a lookup that finds nothing), 2 usage "
       "error (unknown command, bad argument).\n");
   std::string location = DefaultLocation();
@@ -675,6 +678,8 @@ int Run(int argc, char** argv) {
                   json);
     };
   });
+
+  AddDictionaryCommand(app, action, out, location, json);
 
   auto fail = [&](const std::string& message, int status) {
     std::cerr << "cvkit: " << OneLine(message) << "\n";
