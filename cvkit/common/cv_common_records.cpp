@@ -23,17 +23,6 @@ constexpr const char* kRecordContract = "cvTableObject";
 constexpr const char* kEventLibraryAnchor = "CVEvent.cvIncident";
 constexpr const char* kOwnLibraryAnchor = "CVKit.cvAgency";
 
-// The text of a value inside a log entry: "" for Null and Empty, the type name for what has
-// no text (objects, arrays).
-std::string LoggedValueText(const Variant& value) {
-  if (value.IsNull() || value.IsEmpty()) return "";
-  try {
-    return CStr(value);
-  } catch (const Error&) {
-    return TypeName(value);
-  }
-}
-
 // Assigns `value` to the column's Value as it stands (no date and time split).
 // cvInvalidDateValue, cvWorkflowViolation and cvValueRequired leave the column as the
 // assignment left it; any other failure is logged under the column set's name and raised
@@ -47,7 +36,7 @@ void TrySetColumnValue(const std::shared_ptr<cvColumn>& column, const Variant& v
     if (number == cvInvalidDateValue || number == cvWorkflowViolation || number == cvValueRequired)
       return;
     LogOnce({"cvColumns", "TrySetColumnValue", 1, LogStyle::kSpaceLineColon, "",
-             "; Column=" + column->Name() + "; vValue = '" + LoggedValueText(value) + "'"},
+             "; Column=" + column->Name() + "; vValue = '" + MessageValueText(value) + "'"},
             error);
     RaiseAbort(error);
   }

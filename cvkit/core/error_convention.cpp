@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 
+#include "cvkit/automation/conversions.h"
 #include "cvkit/core/cv_message_code.h"
 #include "cvkit/core/library_state.h"
 #include "cvkit/external/error_log.h"
@@ -41,6 +42,15 @@ Error CurrentError() {
     return Error(kAutomationError, kLibrarySource, e.what());
   } catch (...) {
     return Error(kAutomationError, kLibrarySource, "Unknown error");
+  }
+}
+
+std::string MessageValueText(const Variant& value) {
+  if (value.IsNull() || value.IsEmpty()) return "";
+  try {
+    return CStr(value);
+  } catch (const Error&) {
+    return TypeName(value);
   }
 }
 

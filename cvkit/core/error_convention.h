@@ -20,6 +20,7 @@
 #include <string>
 
 #include "cvkit/automation/error.h"
+#include "cvkit/automation/variant.h"
 
 namespace cvkit {
 
@@ -58,6 +59,10 @@ std::string LogSource(const std::string& className);
 // The exception being handled (inside a catch block) as an Error. Errors pass unchanged;
 // other exceptions become error 440 with their text and the library's source.
 Error CurrentError();
+
+// The text of a value inside a message or log entry: "" for Null and Empty (as
+// concatenation gives it), the type name for what has no text (objects, arrays).
+std::string MessageValueText(const Variant& value);
 
 // Writes one log entry for `error` at `site`, unless it is cvAbort (already logged).
 void LogOnce(const LogSite& site, const Error& error);

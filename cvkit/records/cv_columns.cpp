@@ -33,17 +33,6 @@ std::string FoldedName(std::string_view name) {
   return folded;
 }
 
-// The text of a value inside a message: "" for Null (as concatenation gives it), the type
-// name for what has no text (objects, arrays).
-std::string MessageValueText(const Variant& value) {
-  if (value.IsNull() || value.IsEmpty()) return "";
-  try {
-    return CStr(value);
-  } catch (const Error&) {
-    return TypeName(value);
-  }
-}
-
 // Line feeds that stand alone become CR LF again; an XML parser has turned CR LF into LF.
 std::string RestoreLineBreaks(const std::string& text) {
   std::string out;

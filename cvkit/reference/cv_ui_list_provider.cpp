@@ -37,19 +37,18 @@
 namespace cvkit {
 namespace {
 
-constexpr const char* kLogSource = "CVKit: cvUIListProvider";
-
 // Logs the error being handled, then raises it again unchanged (not as cvAbort: the lists'
 // callers see the original number). This class logs under "CVKit: ..." rather than the
-// usual "cvKit: ...", which LogOnce cannot spell, so it writes its entry itself; an error
-// that arrives as cvAbort was logged where it arose.
+// usual "cvKit: ..."; an error that arrives as cvAbort was logged where it arose.
 [[noreturn]] void LogAndRaiseAgain(const char* procedure, int step, const std::string& arguments) {
   Error error = CurrentError();
-  if (error.Number() != cvAbort) {
-    ThreadErrorLog().LogError(
-        error, kLogSource, procedure,
-        "Line: " + std::to_string(step) + " >> " + error.Description() + arguments);
-  }
+  LogOnce({.className = "cvUIListProvider",
+           .procedure = procedure,
+           .location = step,
+           .style = LogStyle::kLineColon,
+           .suffix = arguments,
+           .source = "CVKit: cvUIListProvider"},
+          error);
   throw error;
 }
 
