@@ -76,11 +76,11 @@ cvPreferences::cvPreferences() : saveRelay_(std::make_shared<SaveRelay>(*this)) 
 
 cvPreferences::~cvPreferences() = default;
 
-void cvPreferences::Load(const std::string& userId) { ReadPreferencesOf(userId); }
+void cvPreferences::Load(const std::string& userId) { ReadPreferencesOf(userId, "Load"); }
 
-void cvPreferences::Refresh() { ReadPreferencesOf(userId_); }
+void cvPreferences::Refresh() { ReadPreferencesOf(userId_, "Refresh"); }
 
-void cvPreferences::ReadPreferencesOf(const std::string& userId) {
+void cvPreferences::ReadPreferencesOf(const std::string& userId, const char* procedure) {
   // Raised before the handler: the caller receives it unchanged, unlogged.
   if (Trim(userId).empty())
     throw Error(kInvalidProcedureCall, kLibrarySource, "No user loaded. Call Load(() first.");
@@ -103,7 +103,7 @@ void cvPreferences::ReadPreferencesOf(const std::string& userId) {
     prefsDocument_ = std::move(document);
     prefsRoot_ = std::move(root);
   } catch (...) {
-    LogAndAbort({kClassName, "Refresh", step});
+    LogAndAbort({kClassName, procedure, step});
   }
 }
 

@@ -91,8 +91,8 @@ class cvPreferences : public virtual Object {
   class SaveRelay;
 
   // Reads the preferences of `userId` into a new business object and document, and only then
-  // puts them in place of the old ones.
-  void ReadPreferencesOf(const std::string& userId);
+  // puts them in place of the old ones. Failures are logged under `procedure`.
+  void ReadPreferencesOf(const std::string& userId, const char* procedure);
   // The `default` element of `pref` in section `section`, or nullptr.
   std::shared_ptr<XmlNode> Locate(const std::string& section, const std::string& pref) const;
   // The document element; Error 91 before the first Load.

@@ -12,6 +12,7 @@
 
 #include "cvkit/automation/conversions.h"
 #include "cvkit/automation/date_parts.h"
+#include "cvkit/automation/object.h"
 #include "cvkit/common/cv_system_info.h"
 #include "cvkit/core/cv_message_code.h"
 #include "cvkit/core/error_convention.h"
@@ -130,8 +131,8 @@ TEST_F(PreferencesTest, SettingAddsOneSectionAndOnePreferenceAndReusesThem) {
             "True");
   EXPECT_EQ(CStr(saved->SelectSingleNode("//default[@col = 'Split']")->GetAttribute("value")),
             "0.5");
-  EXPECT_EQ(
-      CStr(saved->SelectSingleNode("//default[@col = 'Panel.Size']")->GetAttribute("value")), "3");
+  EXPECT_EQ(CStr(saved->SelectSingleNode("//default[@col = 'Panel.Size']")->GetAttribute("value")),
+            "3");
 }
 
 TEST_F(PreferencesTest, EmptyAndNullAreStoredAsEmptyTextAndObjectsAreRefused) {
@@ -238,6 +239,15 @@ TEST_F(PreferencesTest, RefreshNeedsAUserAndKeepsTheDocumentWhenReadingFails) {
   EXPECT_EQ(errorLog->Entries()[0].procedure, "GetValueEx");
   EXPECT_EQ(errorLog->Entries()[0].detail.rfind(" Line = 1 >> ", 0), 0u);
 
+  {
+    // No user-defaults service to read from.
+    ScopedComponent<UserDefaultsService> none(ComponentFactory<UserDefaultsService>{});
+    EXPECT_EQ(ErrorNumberOf([&] { empty->Load("pobrien"); }), cvAbort);
+    ASSERT_EQ(errorLog->Entries().size(), 2u);
+    EXPECT_EQ(errorLog->Entries()[1].procedure, "Load");
+    EXPECT_EQ(errorLog->Entries()[1].number, kCannotCreateObject);
+  }
+
   // The server now holds preferences that are not well-formed: the old document stays.
   const auto prefs = LoadedFor("pobrien");
   prefs->SetValue("Grid.Width", Variant("300"));
@@ -245,7 +255,7 @@ TEST_F(PreferencesTest, RefreshNeedsAUserAndKeepsTheDocumentWhenReadingFails) {
   EXPECT_EQ(ErrorNumberOf([&] { prefs->Refresh(); }), cvAbort);
   EXPECT_EQ(CStr(prefs->GetValue("Grid.Width")), "300");
   EXPECT_EQ(errorLog->Entries().back().source, "cvKit: cvUserDefaultsBO");  // logged once, there
-  EXPECT_EQ(errorLog->Entries().size(), 2u);
+  EXPECT_EQ(errorLog->Entries().size(), 3u);
 
   userDefaultsService->SetDocument("pobrien", StoredDefaults("pobrien", kGridPreferences));
   prefs->Refresh();  // unsaved changes are dropped
@@ -354,6 +364,8 @@ TEST_F(PreferencesTest, SystemInfoKeepsTheUsersPreferencesUntilTheUserChanges) {
   ScopedComponent<AccountService> useAccounts(accounts);
   const auto info = Singletons::CorvaneCore()->SystemInfo();
 
+  // Hosts reach preferences only here.
+  EXPECT_NE(ErrorNumberOf([] { CreateObject("CVKit.cvPreferences"); }), 0);
   // No user yet: refused, and nothing is kept for later.
   EXPECT_EQ(ErrorNumberOf([&] { info->UserPrefs(); }), kInvalidProcedureCall);
 
