@@ -21,8 +21,8 @@
 //
 // Failures: Refresh without a user raises Error 5, and a name without "." raises
 // cvPrefInvalidName, both with the source "CVKit" and not logged. Other failures of Refresh,
-// GetValueEx, SetValueEx and DeleteValue are logged once (source "cvKit: cvPreferences") and
-// raised as cvAbort; Save passes up what the user defaults raise (already logged there).
+// GetValueEx, SetValueEx, DeleteValue and Save are logged once (source "cvKit:
+// cvPreferences") and raised as cvAbort; a save the server refuses is such a failure.
 
 #include <memory>
 #include <string>
@@ -78,13 +78,15 @@ class cvPreferences : public virtual Object {
   void DeleteValue(const std::string& sSectionName, const std::string& sPrefName);
 
   // Stores the document with the user's defaults and returns what SavePreferences returns
-  // (Empty). Once the server reports the save completed, the document is read again.
+  // (Empty). Once the server reports the save completed, the document is read again. When
+  // the server reports that it refused the save, raises cvAbort with the server's source and
+  // description, and the unsaved changes stay in memory.
   Variant Save();
 
   // For the library's own use.
 
-  // Makes `userId` the user of these preferences and reads them (Refresh). When reading
-  // fails, the user and the document held before stay.
+  // Makes `userId` the user of these preferences and reads them, as Refresh does (Error 5
+  // for a blank `userId`). When reading fails, the user and the document held before stay.
   void Load(const std::string& userId);
 
  private:
