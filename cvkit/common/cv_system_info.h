@@ -115,7 +115,6 @@ class cvSystemInfo : public virtual Object {
   std::shared_ptr<cvPreferences> userPrefs_;
 
  public:
-
   // --- reports ----------------------------------------------------------------------------
   // The module whose permissions govern the reports of report module `sReportModule`
   // (compared exactly): "Adult" and "Juvenile" give "MIPerson"; "Person", "Business",
@@ -198,8 +197,8 @@ class cvSystemInfo : public virtual Object {
  private:
   // Makes account document `document` the current user's: the document and the user id
   // change together, the previous user's preferences are dropped, and the run-time context
-  // is told. Nothing changes when the document
-  // holds no user id. Failures are logged once and raised as cvAbort.
+  // is told. Nothing changes when the document holds no user id. Failures are logged once
+  // and raised as cvAbort.
   void SetCurrentUser(const std::shared_ptr<XmlDocument>& document);
   // Reads the installation information through the account service into the thread's
   // state. Failures are logged once and raised as cvAbort.
