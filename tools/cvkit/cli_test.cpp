@@ -434,7 +434,7 @@ TEST_P(CommandTest, ExitStatusAndOneLineMessages) {
                 "module\n"},
            Case{"", 2,
                 "cvkit: a command is needed: init, migrate, codes, code, ucr-codes, employees, "
-                "offenses, agencies, streets, modules, list, config, info, dictionary\n"},
+                "offenses, agencies, streets, modules, list, config, info, dictionary, prefs\n"},
            Case{"--nope codes 1", 2, ""},
            Case{"codes", 2, ""},
        }) {
@@ -588,6 +588,77 @@ TEST(CommandHelp, TheReadmeShowsTheDictionaryCommands) {
   const std::string readme =
       ReadAll(fs::path(__FILE__).parent_path().parent_path().parent_path() / "README.md");
   for (const char* command : {"dictionary list", "dictionary add", "dictionary remove"}) {
+    EXPECT_EQ(RunShell(std::string("cvkit ") + command + " --help").status, 0) << command;
+    EXPECT_NE(readme.find(std::string("cvkit ") + command), std::string::npos) << command;
+  }
+}
+
+// The user-defaults record service comes with the server component; a build whose server
+// component lacks it cannot run the prefs commands at all.
+bool LacksUserDefaultsService(const Outcome& outcome) {
+  return outcome.err.find("UserDefaultsService (no implementation is installed)") !=
+         std::string::npos;
+}
+
+TEST_P(CommandTest, PrefsReadsSetsAndDeletesAUsersPreferences) {
+  CreateSample();
+  auto storedRows = [&] {
+    const QueryResult rows = Db()->Query("SELECT COUNT(*) FROM UserDefaults");
+    return CStr(rows.Rows().at(0).at(0));
+  };
+  const std::string before = storedRows();
+
+  // A read finds nothing and writes nothing, not even for a user without stored defaults.
+  const Outcome unset = Run("prefs get admin Grid Width");
+  if (LacksUserDefaultsService(unset))
+    GTEST_SKIP() << "needs the user-defaults record service";
+  EXPECT_EQ(unset.status, 1) << unset.all();
+  EXPECT_EQ(unset.out, "");
+  EXPECT_EQ(unset.err, "cvkit: no preference 'Width' in section 'Grid' for user 'admin'\n");
+  EXPECT_EQ(storedRows(), before);
+
+  // Any names, quotes of both kinds included, are stored and found as given.
+  const std::string section = ShellQuote("Chief's Log");
+  const std::string name = ShellQuote("Last \"Shift\"");
+  const Outcome set = Run("prefs set admin " + section + " " + name + " Nights --json");
+  EXPECT_EQ(set.status, 0) << set.all();
+  EXPECT_EQ(set.out,
+            "{\"User\": \"admin\",\n \"Section\": \"Chief's Log\",\n \"Name\": \"Last "
+            "\\\"Shift\\\"\",\n \"Value\": \"Nights\"}\n");
+  EXPECT_EQ(Run("prefs set admin " + section + " " + name + " Days").status, 0);
+  EXPECT_EQ(Run("prefs set admin Grid Width 240").status, 0);
+
+  struct Case {
+    std::string arguments;
+    std::string expected;
+  };
+  for (const Case& c : {Case{"prefs get admin " + section + " " + name + " --json",
+                             "\"Value\": \"Days\"}"},
+                        Case{"prefs get admin Grid Width --json", "\"Value\": \"240\"}"},
+                        Case{"prefs get admin Grid width", ""},  // names compare exactly
+                        Case{"prefs get admin Chief " + name, ""},
+                        Case{"prefs get ghost Grid Width", ""}}) {
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.status, c.expected.empty() ? 1 : 0) << c.arguments << "\n" << outcome.all();
+    EXPECT_NE(outcome.out.find(c.expected), std::string::npos) << c.arguments << "\n"
+                                                               << outcome.all();
+  }
+  EXPECT_EQ(Run("prefs get ghost Grid Width").err, "cvkit: no user 'ghost'\n");
+
+  const Outcome deleted = Run("prefs delete admin Grid Width --json");
+  EXPECT_EQ(deleted.status, 0) << deleted.all();
+  EXPECT_NE(deleted.out.find("\"Deleted\": true}"), std::string::npos) << deleted.out;
+  EXPECT_EQ(Run("prefs get admin Grid Width").status, 1);
+  EXPECT_EQ(Run("prefs delete admin Grid Width").status, 1);  // not set any more
+  EXPECT_EQ(Run("prefs get admin " + section + " " + name).status, 0);  // the rest stays
+  EXPECT_EQ(Run("prefs").status, 2);                                   // which of the three?
+  EXPECT_EQ(Run("prefs set admin Grid Width").status, 2);              // no value
+}
+
+TEST(CommandHelp, TheReadmeShowsThePrefsCommands) {
+  const std::string readme =
+      ReadAll(fs::path(__FILE__).parent_path().parent_path().parent_path() / "README.md");
+  for (const char* command : {"prefs get", "prefs set", "prefs delete"}) {
     EXPECT_EQ(RunShell(std::string("cvkit ") + command + " --help").status, 0) << command;
     EXPECT_NE(readme.find(std::string("cvkit ") + command), std::string::npos) << command;
   }

@@ -2,8 +2,8 @@
 // creates databases and answers questions through the library's own classes, over the
 // reference server component.
 //
-// A careful administrator's tool: only init, migrate and dictionary add/remove write to a
-// database; every other command opens it as it stands. Exit status 0 is success, 1 a failure at run time (including
+// A careful administrator's tool: only init, migrate, dictionary add/remove and prefs
+// set/delete write to a database; every other command opens it as it stands. Exit status 0 is success, 1 a failure at run time (including
 // a lookup that finds nothing), 2 a command line that is wrong. Errors are one line on
 // standard error; --verbose adds the error number and source.
 
@@ -52,6 +52,7 @@
 #include "server/server_component.h"
 #include "tools/cvkit/dictionary_command.h"
 #include "tools/cvkit/output.h"
+#include "tools/cvkit/prefs_command.h"
 
 namespace cvkit::cli {
 namespace {
@@ -680,6 +681,7 @@ int Run(int argc, char** argv) {
   });
 
   AddDictionaryCommand(app, action, out, location, json);
+  AddPrefsCommand(app, action, out, location, json);
 
   auto fail = [&](const std::string& message, int status) {
     std::cerr << "cvkit: " << OneLine(message) << "\n";
