@@ -35,6 +35,7 @@
 #include "cvkit/xml/xml_document.h"
 #include "server/connection_test_support.h"
 #include "server/master_list_component.h"
+#include "server/schema.h"
 #include "server/server_component.h"
 #include "server/server_settings.h"
 
@@ -408,6 +409,53 @@ TEST_P(RecordServiceTest, ConcurrentSavesOfOneAgencyLoseNoUpdate) {
     EXPECT_EQ(population(), start + landed.load());
   }
 }
+
+// A database made before every stamped row had to hold a stamp, brought up to date.
+class StampStepTest : public testing::DatabaseTest {};
+
+TEST_P(StampStepTest, StampsAreBackfilledRequiredAndDefaultedAndTaskNumbersContinue) {
+  testing::SchemaCopy older(Dialect(), 5);
+  ApplySchema(*Db(), older.Folder());
+  const Date entered(45300.25);
+  Db()->Execute(
+      "INSERT INTO Agency (AgencyNo, AgencyId, AgencyName, DateEntered) VALUES (1, 'A', 'B', ?)",
+      {Variant(entered)});
+  Db()->Execute("INSERT INTO AgenContact (AgencyNo, SeqNo, LastName, FirstName) "
+                "VALUES (1, 1, 'Lee', 'Ann')");
+  for (const char* name : {"first", "second"})
+    Db()->Execute("INSERT INTO UserTask (TaskName) VALUES (?)", {Variant(name)});
+  Db()->Execute("DELETE FROM UserTask WHERE TaskName = 'second'");
+  Db()->Execute("INSERT INTO DefaultValues (ModuleKey, SeqNo, ModuleAttribute) VALUES ('M', 1, 'A')");
+  Db()->Execute("INSERT INTO CustomField (FldNo, FldLabel, FldDesc, FldType, ModuleKey) "
+                "VALUES (1, 'L', 'D', 1, 'M')");
+
+  ApplySchema(*Db());
+  EXPECT_EQ(Db()->Query("SELECT LastUpdated FROM Agency").Value(0, "LastUpdated"),
+            Variant(entered));  // the row's creation time
+  EXPECT_FALSE(Db()->Query("SELECT LastUpdated FROM AgenContact").Value(0, "LastUpdated").IsNull());
+  // New rows take the time of their insertion; no row may lose its stamp.
+  Db()->Execute("INSERT INTO UserDefaults (UserId) VALUES ('jsmith')");
+  EXPECT_FALSE(Db()->Query("SELECT LastUpdated FROM UserDefaults").Value(0, "LastUpdated").IsNull());
+  for (const char* table : {"Agency", "AgenContact", "UserDefaults", "UserTask", "DefaultValues",
+                            "CustomField"}) {
+    SCOPED_TRACE(table);
+    EXPECT_THROW(Db()->Execute("UPDATE " + std::string(table) + " SET LastUpdated = NULL"),
+                 DatabaseError);
+  }
+  // The contacts still belong to an agency.
+  EXPECT_THROW(Db()->Execute("INSERT INTO AgenContact (AgencyNo, SeqNo, LastName, FirstName) "
+                             "VALUES (9, 1, 'Lee', 'Ann')"),
+               DatabaseError);
+  const Variant next =
+      Db()->Query("INSERT INTO UserTask (TaskName) OUTPUT inserted.TaskNo VALUES ('third')")
+          .Value(0, "TaskNo");
+  // SQLite keeps numbering after the removed task; PostgreSQL's schema runner continues
+  // its identity after the highest stored number.
+  EXPECT_EQ(CLng(next), Dialect() == SqlDialect::kSQLite ? 3 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, StampStepTest, testing::AllDialects(),
+                         testing::DialectTestName);
 
 INSTANTIATE_TEST_SUITE_P(Databases, RecordServiceTest, testing::AllDialects(),
                          testing::DialectTestName);

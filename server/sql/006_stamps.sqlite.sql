@@ -85,6 +85,10 @@ CREATE TABLE UserDefaults (
 INSERT INTO UserDefaults (UserId, AgencyNo, Preferences, LastUpdated)
   SELECT UserId, AgencyNo, Preferences, COALESCE(LastUpdated, GETDATE()) FROM UserDefaults_Old;
 
+-- Task numbers are never reused: the new table continues the old one's sequence (the copied
+-- rows never pass it, so it stays as it is).
+INSERT INTO sqlite_sequence (name, seq) SELECT 'UserTask', seq FROM sqlite_sequence WHERE name = 'UserTask_Old';
+
 CREATE TABLE UserTask (
   TaskNo INTEGER PRIMARY KEY AUTOINCREMENT,
   AgencyNo SMALLINT,
@@ -136,11 +140,6 @@ CREATE TABLE CustomField (
 );
 INSERT INTO CustomField (FldNo, FldLabel, FldDesc, FldType, FldLen, ModuleKey, SubModNo, DisplaySeqNo, LastUpdated)
   SELECT FldNo, FldLabel, FldDesc, FldType, FldLen, ModuleKey, SubModNo, DisplaySeqNo, COALESCE(LastUpdated, GETDATE()) FROM CustomField_Old;
-
--- Task numbers are never reused: the new table continues the old one's sequence.
-INSERT INTO sqlite_sequence (name, seq)
-  SELECT 'UserTask', seq FROM sqlite_sequence WHERE name = 'UserTask_Old'
-  AND seq > COALESCE((SELECT MAX(TaskNo) FROM UserTask), 0);
 
 DROP TABLE AgenContact_Old;
 DROP TABLE Agency_Old;
