@@ -267,9 +267,23 @@ std::vector<Row> PlanRows(const Shape& shape, const XmlDocument& document) {
   return rows;
 }
 
-// The statements of one row. `mainKey` is the main row's key: set by the main row, given
-// to every child row as its first key column.
-void WriteRow(Connection& db, const Row& row, Variant& mainKey) {
+// Deletes the row of `table` whose key is `key` with the rows of `childTable` (nullptr for
+// none) under it, children first; returns how many rows of `table` went.
+int64_t DeleteWithChildren(Connection& db, const Table& table, const Table* childTable,
+                           const std::vector<Variant>& key) {
+  if (childTable) {
+    db.Execute("DELETE FROM " + std::string(childTable->name) + " WHERE " +
+                   childTable->key.front() + " = ?",
+               {key.front()});
+  }
+  return db.Execute("DELETE FROM " + std::string(table.name) + " WHERE " + table.KeyCondition(),
+                    key);
+}
+
+// The statements of one row: every statement a save runs starts here. `mainKey` is the main
+// row's key: set by the main row, given to every child row as its first key column.
+// `childTable` is the table of the main row's children (nullptr for none).
+void WriteRow(Connection& db, const Row& row, const Table* childTable, Variant& mainKey) {
   const Table& table = *row.table;
   std::vector<std::pair<const Field*, Variant>> values = row.values;
   if (row.child) {
@@ -345,10 +359,7 @@ void WriteRow(Connection& db, const Row& row, Variant& mainKey) {
       break;
     }
     case 3: {  // delete; a row already gone is no error
-      const std::vector<Variant> key = keyOf();
-      if (!row.child && &table == &AgencyTable())
-        db.Execute("DELETE FROM AgenContact WHERE AgencyNo = ?", {key.front()});
-      db.Execute("DELETE FROM " + std::string(table.name) + " WHERE " + table.KeyCondition(), key);
+      DeleteWithChildren(db, table, row.child ? nullptr : childTable, keyOf());
       break;
     }
     default:
@@ -407,7 +418,7 @@ class RecordStore {
       const std::vector<Row> rows = PlanRows(shape_, *RequireObject(document));
       auto db = ThreadConnection(location_);
       Transaction tx(*db);
-      for (const Row& row : rows) WriteRow(*db, row, key);
+      for (const Row& row : rows) WriteRow(*db, row, shape_.childTable, key);
       tx.Commit();
       return Variant();
     } catch (const Conflict& conflict) {
@@ -425,15 +436,7 @@ class RecordStore {
     try {
       auto db = ThreadConnection(location_);
       Transaction tx(*db);
-      const Table& table = *shape_.table;
-      if (shape_.childTable) {
-        db->Execute("DELETE FROM " + std::string(shape_.childTable->name) + " WHERE " +
-                        shape_.childTable->key.front() + " = ?",
-                    {key});
-      }
-      if (db->Execute("DELETE FROM " + std::string(table.name) + " WHERE " + table.KeyCondition(),
-                      {key}) == 0)
-        throw NoRow(what);
+      if (DeleteWithChildren(*db, *shape_.table, shape_.childTable, {key}) == 0) throw NoRow(what);
       tx.Commit();
       return Variant();
     } catch (...) {
