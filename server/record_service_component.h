@@ -18,7 +18,10 @@
 // row element's DBAction says what happens: 0 nothing, 1 insert, 2 update, 3 delete. Table
 // and column names come from the service's own table definitions, never from the document:
 // a persistable element that names no column of its table fails the save. Every value is
-// bound as a parameter.
+// bound as a parameter. An insert leaves a NULL to the column's default (ActiveFlag,
+// TaskCompleted, LastUpdated). A new task takes the number its identity column gives; a new
+// agency the next number after the highest stored, in the same transaction (two workstations
+// inserting agencies at once on PostgreSQL: the later one meets the key and gets a conflict).
 //
 // The stamp check. An update is one compare-and-set statement
 //   UPDATE <table> SET ... WHERE <key> AND LastUpdated = <OldLastUpdated>
