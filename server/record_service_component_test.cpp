@@ -160,9 +160,12 @@ TEST_P(RecordServiceTest, AgencyWithContactsIsInsertedEditedAndReadBackAsSaved) 
   EXPECT_EQ(other->GetXMLDocument(false)->Xml(), bo->GetXMLDocument(false)->Xml());
   auto contacts = Contacts(other);
   Set(contacts->Item(Variant(int32_t{2})), "LastName", Variant("Barker"));
-  contacts->MoveTo(1);
+  contacts->MoveTo(3);
   contacts->RemoveCurrent();
-  auto added = contacts->Add();  // SeqNo 4; the agency's key comes from the server
+  // The new contact takes the removed one's number 3, so the removal must be written first;
+  // its agency's key comes from the server.
+  auto added = contacts->Add();
+  EXPECT_EQ(CLng(added->Column(Variant("SeqNo"))->Value()), 3);
   Set(added, "LastName", Variant("Dunn"));
   Set(added, "FirstName", Variant("Lee"));
   other->Save();
@@ -170,7 +173,9 @@ TEST_P(RecordServiceTest, AgencyWithContactsIsInsertedEditedAndReadBackAsSaved) 
 
   auto reloaded = LoadedAgency(agencyNo);
   EXPECT_EQ(reloaded->GetXMLDocument(false)->Xml(), other->GetXMLDocument(false)->Xml());
-  EXPECT_EQ(Rows("AgenContact WHERE AgencyNo = 5", "SeqNo").find("Adams"), std::string::npos);
+  const std::string stored = Rows("AgenContact WHERE AgencyNo = 5", "SeqNo");
+  EXPECT_EQ(stored.find("Clark"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("Barker"), std::string::npos) << stored;
   EXPECT_EQ(Contacts(reloaded)->Count(), 3);
   EXPECT_EQ(Db()->Query("SELECT Logo FROM Agency WHERE AgencyNo = 5").Value(0, "Logo"),
             Variant(ByteArray{{0x47, 0x49, 0x46, 0x00, 0xFF}}));
