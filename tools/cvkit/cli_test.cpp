@@ -434,7 +434,7 @@ TEST_P(CommandTest, ExitStatusAndOneLineMessages) {
                 "module\n"},
            Case{"", 2,
                 "cvkit: a command is needed: init, migrate, codes, code, ucr-codes, employees, "
-                "offenses, agencies, streets, modules, list, config, info, dictionary, prefs\n"},
+                "offenses, agencies, streets, modules, list, config, info, dictionary, prefs, agency\n"},
            Case{"--nope codes 1", 2, ""},
            Case{"codes", 2, ""},
        }) {
@@ -584,10 +584,11 @@ TEST_P(CommandTest, DictionaryListsAddsAndRemovesWords) {
   EXPECT_EQ(Run("dictionary list").out.find("subpoena"), std::string::npos);
 }
 
-TEST(CommandHelp, TheReadmeShowsTheDictionaryCommands) {
+TEST(CommandHelp, TheReadmeShowsTheSubcommands) {
   const std::string readme =
       ReadAll(fs::path(__FILE__).parent_path().parent_path().parent_path() / "README.md");
-  for (const char* command : {"dictionary list", "dictionary add", "dictionary remove"}) {
+  for (const char* command : {"dictionary list", "dictionary add", "dictionary remove", "prefs get",
+                              "prefs set", "prefs delete", "agency show", "agency set"}) {
     EXPECT_EQ(RunShell(std::string("cvkit ") + command + " --help").status, 0) << command;
     EXPECT_NE(readme.find(std::string("cvkit ") + command), std::string::npos) << command;
   }
@@ -655,13 +656,58 @@ TEST_P(CommandTest, PrefsReadsSetsAndDeletesAUsersPreferences) {
   EXPECT_EQ(Run("prefs set admin Grid Width").status, 2);              // no value
 }
 
-TEST(CommandHelp, TheReadmeShowsThePrefsCommands) {
-  const std::string readme =
-      ReadAll(fs::path(__FILE__).parent_path().parent_path().parent_path() / "README.md");
-  for (const char* command : {"prefs get", "prefs set", "prefs delete"}) {
-    EXPECT_EQ(RunShell(std::string("cvkit ") + command + " --help").status, 0) << command;
-    EXPECT_NE(readme.find(std::string("cvkit ") + command), std::string::npos) << command;
+TEST_P(CommandTest, AgencyShowsAndSavesThroughItsColumns) {
+  CreateSample();
+  const Outcome shown = Run("agency show 1");
+  EXPECT_EQ(shown.status, 0) << shown.all();
+  EXPECT_NE(shown.out.find("Maple Grove Township Police Department"), std::string::npos);
+  EXPECT_NE(shown.out.find("O'Connell"), std::string::npos) << shown.out;
+  const Outcome json = Run("agency show 1 --json");
+  EXPECT_EQ(json.out.rfind("{\"Agency\": {\"AgencyNo\": 1,", 0), 0u) << json.out;
+  EXPECT_NE(json.out.find("\"Contacts\": [{\"AgencyNo\": 1, \"SeqNo\": 1,"), std::string::npos)
+      << json.out;
+
+  const Outcome dry = Run("agency set 1 Population=20000 --dry-run");
+  EXPECT_EQ(dry.status, 0) << dry.all();
+  EXPECT_NE(dry.out.find(" DBAction=\"2\"><AgencyNo"), std::string::npos) << dry.out;
+  EXPECT_NE(dry.out.find(">20000</Population>"), std::string::npos) << dry.out;
+  EXPECT_NE(Run("agency show 1").out.find("18342"), std::string::npos);  // nothing saved
+
+  const Outcome set = Run("agency set 1 Population=20000 City='New Town' --json");
+  EXPECT_EQ(set.status, 0) << set.all();
+  EXPECT_NE(set.out.find("\"Population\": 20000"), std::string::npos) << set.out;
+  EXPECT_NE(Run("agency show 1 --json").out.find("\"City\": \"New Town\""), std::string::npos);
+
+  // Refused values and unknown columns save nothing, each with one line of reason.
+  const struct {
+    std::string arguments;
+    int status;
+    std::string reason;
+  } refusals[] = {
+      {"agency set 1 Population=many", 1, "Population: "},
+      {"agency set 1 AgencyName=", 1, "Agency Name"},
+      {"agency set 1 Nope=1", 1, "no column 'Nope'"},
+      {"agency set 1 AgencyNo=9", 1, "key column"},
+      {"agency set 1 Population", 2, "is not Column=Value"},
+      {"agency show 99", 1, ""},
+  };
+  for (const auto& r : refusals) {
+    const Outcome outcome = Run(r.arguments);
+    EXPECT_EQ(outcome.status, r.status) << r.arguments << "\n" << outcome.all();
+    EXPECT_NE(outcome.err.find(r.reason), std::string::npos) << r.arguments << "\n" << outcome.err;
+    EXPECT_EQ(outcome.out, "") << r.arguments;
   }
+  EXPECT_NE(Run("agency show 1 --json").out.find("\"Population\": 20000"), std::string::npos);
+
+  // A stored stamp later than the save's own (another workstation saved after it, by its
+  // clock) refuses the save.
+  Db()->Execute("UPDATE Agency SET LastUpdated = ? WHERE AgencyNo = 1",
+                {Variant(Date(47000.0))});
+  CloseThreadConnections(Location());
+  const Outcome stale = Run("agency set 1 Population=1 --verbose");
+  EXPECT_EQ(stale.status, 1) << stale.all();
+  EXPECT_NE(stale.err.find("saved by another workstation"), std::string::npos) << stale.err;
+  EXPECT_NE(Run("agency show 1 --json").out.find("\"Population\": 20000"), std::string::npos);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@
 #include "server/connection.h"
 #include "server/schema.h"
 #include "server/server_component.h"
+#include "tools/cvkit/agency_command.h"
 #include "tools/cvkit/dictionary_command.h"
 #include "tools/cvkit/output.h"
 #include "tools/cvkit/prefs_command.h"
@@ -682,6 +683,7 @@ int Run(int argc, char** argv) {
 
   AddDictionaryCommand(app, action, out, location, json);
   AddPrefsCommand(app, action, out, location, json);
+  AddAgencyCommand(app, action, out, location, json);
 
   auto fail = [&](const std::string& message, int status) {
     std::cerr << "cvkit: " << OneLine(message) << "\n";
