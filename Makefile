@@ -39,7 +39,7 @@ bench: build
 # Findings land in $(FUZZ_BUILD)/findings/<name>/.
 FUZZ_TARGETS := $(subst _,-,$(patsubst fuzz/%_fuzzer.cpp,%,$(wildcard fuzz/*_fuzzer.cpp)))
 # The targets whose inputs are XML documents get the XML dictionary.
-FUZZ_XML_TARGETS := record-xml master-lists
+FUZZ_XML_TARGETS := record-xml master-lists preferences
 
 fuzz-build: setup
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja \
