@@ -79,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   auto prefs = std::make_shared<cvPreferences>();
   fuzzing::Attempt([&] { prefs->Load(kUser); });
-  for (const auto& [section, pref] : NamesOf(text)) {
+  for (const auto& names : NamesOf(text)) {
+    const std::string& section = names.first;  // named, not bound: lambdas capture them
+    const std::string& pref = names.second;
     const std::string name = section + "." + pref;
     fuzzing::Attempt([&] { prefs->GetValue(name, Variant("default")); });
     fuzzing::Attempt([&] { prefs->GetDate(name); });
