@@ -20,22 +20,16 @@
 #include "cvkit/core/error_convention.h"
 #include "cvkit/core/library_state.h"
 #include "cvkit/core/singletons.h"
-#include "cvkit/external/accident_history_service.h"
-#include "cvkit/external/account_service.h"
-#include "cvkit/external/carrier_list_service.h"
 #include "cvkit/external/component_registry.h"
 #include "cvkit/external/configuration_service.h"
-#include "cvkit/external/custom_dictionary_service.h"
-#include "cvkit/external/data_access.h"
 #include "cvkit/external/file_error_log.h"
-#include "cvkit/external/master_list_service.h"
-#include "cvkit/external/vendor_list_service.h"
 #include "cvkit/testing/fixed_clock.h"
 #include "cvkit/testing/scoped_component.h"
 #include "cvkit/workstation/session_manager.h"
 #include "server/account_component.h"
 #include "server/connection_test_support.h"
 #include "server/data_access_component.h"
+#include "server/install_test_support.h"
 #include "server/server_component.h"
 #include "server/server_settings.h"
 
@@ -65,7 +59,6 @@ class LoginTest : public testing::DatabaseTest {
   void TearDown() override {
     ResetThreadState();
     SetPasswordHashSettings(PasswordHashSettings{});
-    SetDatabaseLocation(previousLocation_);
     DatabaseTest::TearDown();
   }
 
@@ -104,16 +97,8 @@ class LoginTest : public testing::DatabaseTest {
   std::unique_ptr<AccountComponent> accounts;
 
  private:
-  std::string previousLocation_ = DatabaseLocation();
   ScopedComponent<Clock> clock_{clock};
-  ScopedComponent<DataAccess> dataAccess_{ComponentFactory<DataAccess>{}};
-  ScopedComponent<MasterListService> masterLists_{ComponentFactory<MasterListService>{}};
-  ScopedComponent<CarrierListService> carriers_{ComponentFactory<CarrierListService>{}};
-  ScopedComponent<VendorListService> vendors_{ComponentFactory<VendorListService>{}};
-  ScopedComponent<ConfigurationService> configuration_{ComponentFactory<ConfigurationService>{}};
-  ScopedComponent<AccountService> accounts_{ComponentFactory<AccountService>{}};
-  ScopedComponent<AccidentHistoryService> accidents_{ComponentFactory<AccidentHistoryService>{}};
-  ScopedComponent<CustomDictionaryService> dictionary_{ComponentFactory<CustomDictionaryService>{}};
+  testing::InstallScope install_;
 };
 
 TEST_P(LoginTest, TheThirdFailureLocksForTenMinutes) {

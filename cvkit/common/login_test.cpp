@@ -53,12 +53,7 @@ class LoginTest : public LibraryTest {
   }
 
   std::shared_ptr<cvSystemInfo> Info() { return Singletons::CorvaneCore()->SystemInfo(); }
-  std::vector<MinimalDataAccess::Statement> Executed() const {
-    std::vector<MinimalDataAccess::Statement> found;
-    for (const auto& s : db->Statements())
-      if (s.operation == "Execute") found.push_back(s);
-    return found;
-  }
+  std::vector<MinimalDataAccess::Statement> Executed() const { return db->StatementsOf("Execute"); }
   Error LoginError(const std::string& userId, const std::string& password) {
     try {
       Info()->Login(userId, password);

@@ -42,50 +42,44 @@ void ScriptedDataAccess::ThrowIfFailing() const {
   if (failure_) throw *failure_;
 }
 
+template <class Answer, class Plain, class... Arguments>
+auto ScriptedDataAccess::Answered(const Answer& answer, Plain plain,
+                                  const Arguments&... arguments) const {
+  ThrowIfFailing();
+  Answer copy;
+  {
+    // Called outside the lock: an answer may call back into this double.
+    std::lock_guard lock(answersMutex_);
+    copy = answer;
+  }
+  return copy ? copy(arguments...) : plain;
+}
+
 Variant ScriptedDataAccess::LookupValue(const std::string& table,
                                         const std::string& selectExpression,
                                         const std::vector<std::string>& criteria) {
-  Variant plain = MinimalDataAccess::LookupValue(table, selectExpression, criteria);
-  ThrowIfFailing();
-  LookupAnswer answer;
-  {
-    std::lock_guard lock(answersMutex_);
-    answer = lookup_;
-  }
-  return answer ? answer(table, selectExpression, criteria) : plain;
+  return Answered(lookup_, MinimalDataAccess::LookupValue(table, selectExpression, criteria), table,
+                  selectExpression, criteria);
 }
 
 int32_t ScriptedDataAccess::Execute(const std::string& sql, const VariantArray& values) {
-  const int32_t plain = MinimalDataAccess::Execute(sql, values);
-  ThrowIfFailing();
-  ExecuteAnswer answer;
-  {
-    std::lock_guard lock(answersMutex_);
-    answer = execute_;
-  }
-  return answer ? answer(sql, values) : plain;
+  return Answered(execute_, MinimalDataAccess::Execute(sql, values), sql, values);
 }
 
 std::shared_ptr<Collection> ScriptedDataAccess::QueryRows(const std::string& sql) {
-  auto plain = MinimalDataAccess::QueryRows(sql);
-  ThrowIfFailing();
-  RowsAnswer answer;
-  {
-    std::lock_guard lock(answersMutex_);
-    answer = rows_;
-  }
-  return answer ? answer(sql) : plain;
+  return Answered(rows_, MinimalDataAccess::QueryRows(sql), sql);
 }
 
 std::shared_ptr<Dictionary> ScriptedDataAccess::QueryRow(const std::string& sql) {
-  auto plain = MinimalDataAccess::QueryRow(sql);
-  ThrowIfFailing();
-  RowAnswer answer;
-  {
-    std::lock_guard lock(answersMutex_);
-    answer = row_;
-  }
-  return answer ? answer(sql) : plain;
+  return Answered(row_, MinimalDataAccess::QueryRow(sql), sql);
+}
+
+std::vector<MinimalDataAccess::Statement> ScriptedDataAccess::StatementsOf(
+    const std::string& operation) const {
+  std::vector<Statement> found;
+  for (const Statement& statement : Statements())
+    if (statement.operation == operation) found.push_back(statement);
+  return found;
 }
 
 }  // namespace cvkit

@@ -51,8 +51,15 @@ class ScriptedDataAccess : public MinimalDataAccess {
   std::shared_ptr<Collection> QueryRows(const std::string& sql) override;
   std::shared_ptr<Dictionary> QueryRow(const std::string& sql) override;
 
+  // The recorded calls of `operation` ("Execute", "QueryRow", ...), in call order.
+  std::vector<Statement> StatementsOf(const std::string& operation) const;
+
  private:
   void ThrowIfFailing() const;
+  // Throws the set failure, else calls `answer` with `arguments` when one is set, else
+  // gives `plain` (what MinimalDataAccess answered while recording the call).
+  template <class Answer, class Plain, class... Arguments>
+  auto Answered(const Answer& answer, Plain plain, const Arguments&... arguments) const;
 
   mutable std::mutex answersMutex_;
   RowAnswer row_;

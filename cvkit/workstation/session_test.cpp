@@ -48,10 +48,7 @@ std::shared_ptr<Dictionary> SessionRow(int32_t id, const std::string& userId) {
 class SessionTest : public LibraryTest {
  protected:
   std::vector<MinimalDataAccess::Statement> Calls(const std::string& operation) const {
-    std::vector<MinimalDataAccess::Statement> found;
-    for (const auto& s : db->Statements())
-      if (s.operation == operation) found.push_back(s);
-    return found;
+    return db->StatementsOf(operation);
   }
 
   std::shared_ptr<ScriptedDataAccess> db = std::make_shared<ScriptedDataAccess>();
