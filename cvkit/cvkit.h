@@ -134,6 +134,7 @@
 
 #include "cvkit/workstation/computer_name.h"
 #include "cvkit/workstation/corvane_mailer.h"
+#include "cvkit/workstation/cv_preferences.h"
 #include "cvkit/workstation/date_time_value.h"
 #include "cvkit/workstation/materialized_path.h"
 #include "cvkit/workstation/network_utils.h"

@@ -7,6 +7,8 @@
 #include "cvkit/automation/conversions.h"
 #include "cvkit/automation/error.h"
 #include "cvkit/automation/text_functions.h"
+#include "cvkit/external/binary_codec.h"
+#include "cvkit/external/component_registry.h"
 #include "cvkit/xml/xml_document.h"
 #include "server/configuration_component.h"
 #include "server/schema.h"
@@ -113,6 +115,8 @@ bool ListCache::Holds(const std::string& section) const {
 std::string FieldText(const Variant& value) {
   if (value.IsNull()) return std::string();
   if (const Date* date = value.GetIf<Date>()) return ConfigurationComponent::IsoDateText(*date);
+  if (const auto* bytes = value.GetIf<std::shared_ptr<const ByteArray>>(); bytes && *bytes)
+    return CreateComponent<BinaryCodec>()->Encode(**bytes);
   return CStr(value);
 }
 

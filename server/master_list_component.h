@@ -84,8 +84,8 @@ std::shared_ptr<XmlDocument> ListDocument(const QueryResult& rows, const std::st
 // element when there is no row.
 std::shared_ptr<XmlDocument> FieldsDocument(const QueryResult& rows, const std::string& rootName);
 
-// The text of a field value: the ISO text for a date, CStr for every other value, "" for
-// Null.
+// The text of a field value: the ISO text for a date, the BinaryCodec's text for binary
+// data, CStr for every other value, "" for Null.
 std::string FieldText(const Variant& value);
 
 // Appends the field element <name> holding FieldText(value) to `parent`; a Null value gives

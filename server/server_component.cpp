@@ -20,6 +20,7 @@
 #include "server/custom_dictionary_component.h"
 #include "server/data_access_component.h"
 #include "server/master_list_component.h"
+#include "server/record_service_component.h"
 #include "server/schema.h"
 #include "server/server_settings.h"
 
@@ -174,6 +175,11 @@ void Install(const std::string& location, SchemaPolicy policy) {
       [location] { return std::make_shared<AccidentHistoryComponent>(location); });
   InstallComponent<CustomDictionaryService>(
       [location] { return std::make_shared<CustomDictionaryComponent>(location); });
+  InstallComponent<AgencyService>([location] { return std::make_shared<AgencyComponent>(location); });
+  InstallComponent<UserDefaultsService>(
+      [location] { return std::make_shared<UserDefaultsComponent>(location); });
+  InstallComponent<UserTaskService>(
+      [location] { return std::make_shared<UserTaskComponent>(location); });
 }
 
 SchemaChange CreateDatabase(const std::string& location, bool withSampleData,

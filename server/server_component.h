@@ -49,7 +49,8 @@ struct SchemaChange {
 // Makes `location` the database of the server component and installs the component's
 // implementations in the library's component registry: DataAccess, MasterListService,
 // CarrierListService, VendorListService, ConfigurationService (one shared instance),
-// AccountService and AccidentHistoryService. `policy` says what may happen to the schema first;
+// AccountService, AccidentHistoryService, CustomDictionaryService and the record services
+// (AgencyService, UserDefaultsService, UserTaskService). `policy` says what may happen to the schema first;
 // the schema work is one transaction. The master, carrier and vendor lists share one cache for
 // the process, fresh with each Install. Throws Error 5 for a database the policy does not
 // accept (schema.h, RequireCurrentSchema; kCreate also refuses another program's database),

@@ -1145,8 +1145,11 @@ std::string CStr(const Variant& value) {
 }
 
 bool IsNumeric(const Variant& value) {
-  if (auto text = value.GetIf<std::string>())
-    return ParseDecimalNumber(*text, CurrentLocale()).has_value();
+  if (auto text = value.GetIf<std::string>()) {
+    // A number beyond the double range ("1E400", "&H1FFFFFFFF") reads, but CDbl overflows.
+    const auto number = ParseDecimalNumber(*text, CurrentLocale());
+    return number && std::isfinite(DecimalToDouble(*number));
+  }
   return value.IsEmpty() || value.IsNumericType() || value.GetIf<bool>() != nullptr;
 }
 

@@ -887,5 +887,20 @@ TEST(ConversionRules, NumberTextFormsReadAlikeInEveryConversion) {
   }
 }
 
+// Text that reads as a number but lies beyond the double range is no number: IsNumeric keeps
+// its promise that CDbl succeeds, in every locale.
+TEST(ConversionRules, NumberTextBeyondTheDoubleRangeIsNotNumeric) {
+  for (const bool german : {false, true}) {
+    ScopedLocale scoped(german ? GermanStyleLocale() : EnUsLocale());
+    for (const char* text : {"1E400", "-1E400", "60e460\r", "&H1FFFFFFFF", "-&HFFFFFFFFF"}) {
+      SCOPED_TRACE(std::string(german ? "de: " : "en-US: ") + text);
+      EXPECT_FALSE(IsNumeric(Variant(text)));
+      EXPECT_EQ(ErrorNumberOf([&] { CDbl(Variant(text)); }), kOverflow);
+    }
+    EXPECT_TRUE(IsNumeric(Variant("1E300")));
+    EXPECT_TRUE(IsNumeric(Variant("1E-400")));  // underflows to 0, as CDbl reads it
+  }
+}
+
 }  // namespace
 }  // namespace cvkit

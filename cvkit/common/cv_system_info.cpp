@@ -26,6 +26,7 @@
 #include "cvkit/reference/cv_master_list_cache.h"
 #include "cvkit/reference/cv_report_defs_cache.h"
 #include "cvkit/reference/cv_user_groups_cache.h"
+#include "cvkit/workstation/cv_preferences.h"
 #include "cvkit/xml/xml_document.h"
 
 // The build passes the library's version; a build without one counts as a development build.
@@ -198,6 +199,8 @@ void cvSystemInfo::SetCurrentUser(const std::shared_ptr<XmlDocument>& document) 
     ThreadState().currentUser = document;
     SetCurrentUserId(userId);
     step = 3;
+    userPrefs_.reset();
+    step = 4;
     ThreadRuntimeContext().SetCurrentUserId(userId);
   } catch (...) {
     LogAndAbort({kClassName, "SetCurrentUser", step});
@@ -216,6 +219,15 @@ void cvSystemInfo::SwitchUser(const std::string& sUserId) {
   } catch (...) {
     LogOnce({kClassName, "SwitchUser", step}, CurrentError());
   }
+}
+
+std::shared_ptr<cvPreferences> cvSystemInfo::UserPrefs() {
+  if (!userPrefs_) {
+    auto prefs = std::make_shared<cvPreferences>();
+    prefs->Load(CurrentUserId());
+    userPrefs_ = std::move(prefs);
+  }
+  return userPrefs_;
 }
 
 bool cvSystemInfo::ActionPermitted(const std::string& sModuleKey, cvPermissionConstants lAction) {

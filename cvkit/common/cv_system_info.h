@@ -31,6 +31,7 @@ class DataAccess;
 class XmlDocument;
 class XmlNodeList;
 class cvAgenciesCache;
+class cvPreferences;
 
 class cvSystemInfo : public virtual Object {
  public:
@@ -129,6 +130,17 @@ class cvSystemInfo : public virtual Object {
   // "UnlockUser") naming the user and the database's error when the update fails.
   void UnlockUser(const std::string& sUserId);
 
+  // --- the current user's preferences -----------------------------------------------------
+  // The current user's preferences: read when first asked for, then the same object until
+  // the current user changes (SwitchUser, a login), which drops it. Throws Error 5 when no
+  // user is current; a failure to read them is logged once and raised as cvAbort. Nothing is
+  // kept after a failure, so the next call tries again.
+  std::shared_ptr<cvPreferences> UserPrefs();
+
+ private:
+  std::shared_ptr<cvPreferences> userPrefs_;
+
+ public:
   // --- reports ----------------------------------------------------------------------------
   // The module whose permissions govern the reports of report module `sReportModule`
   // (compared exactly): "Adult" and "Juvenile" give "MIPerson"; "Person", "Business",
@@ -210,8 +222,9 @@ class cvSystemInfo : public virtual Object {
 
  private:
   // Makes account document `document` the current user's: the document and the user id
-  // change together, and the run-time context is told. Nothing changes when the document
-  // holds no user id. Failures are logged once and raised as cvAbort.
+  // change together, the previous user's preferences are dropped, and the run-time context
+  // is told. Nothing changes when the document holds no user id. Failures are logged once
+  // and raised as cvAbort.
   void SetCurrentUser(const std::shared_ptr<XmlDocument>& document);
   // Reads the installation information through the account service into the thread's
   // state. Failures are logged once and raised as cvAbort.

@@ -2,6 +2,7 @@
 // Small helpers the tests share.
 
 #include <cstdint>
+#include <optional>
 
 #include "cvkit/automation/error.h"
 
@@ -18,6 +19,22 @@ int32_t ErrorNumberOf(Action&& action) {
     return e.Number();
   }
   return 0;
+}
+
+// The Error `action` throws, or nullopt when it throws none: for tests that check the source
+// and description too.
+//
+//   const auto error = CaughtError([&] { prefs->GetValue("NoDot"); });
+//   ASSERT_TRUE(error);
+//   EXPECT_EQ(error->Source(), "CVKit");
+template <class Action>
+std::optional<Error> CaughtError(Action&& action) {
+  try {
+    action();
+  } catch (const Error& e) {
+    return e;
+  }
+  return std::nullopt;
 }
 
 }  // namespace cvkit

@@ -434,8 +434,8 @@ TEST_P(CommandTest, ExitStatusAndOneLineMessages) {
                 "module\n"},
            Case{"", 2,
                 "cvkit: a command is needed: init, migrate, codes, code, ucr-codes, employees, "
-                "offenses, agencies, streets, modules, list, config, info, dictionary, users, "
-                "login, logout, sessions\n"},
+                "offenses, agencies, streets, modules, list, config, info, dictionary, prefs, "
+                "agency, users, login, logout, sessions\n"},
            Case{"--nope codes 1", 2, ""},
            Case{"codes", 2, ""},
        }) {
@@ -585,13 +585,132 @@ TEST_P(CommandTest, DictionaryListsAddsAndRemovesWords) {
   EXPECT_EQ(Run("dictionary list").out.find("subpoena"), std::string::npos);
 }
 
-TEST(CommandHelp, TheReadmeShowsTheDictionaryCommands) {
+TEST(CommandHelp, TheReadmeShowsTheSubcommands) {
   const std::string readme =
       ReadAll(fs::path(__FILE__).parent_path().parent_path().parent_path() / "README.md");
-  for (const char* command : {"dictionary list", "dictionary add", "dictionary remove"}) {
+  for (const char* command : {"dictionary list", "dictionary add", "dictionary remove", "prefs get",
+                              "prefs set", "prefs delete", "agency show", "agency set",
+                              "users add", "users passwd", "users unlock", "login", "logout",
+                              "sessions list", "sessions delete"}) {
     EXPECT_EQ(RunShell(std::string("cvkit ") + command + " --help").status, 0) << command;
     EXPECT_NE(readme.find(std::string("cvkit ") + command), std::string::npos) << command;
   }
+}
+
+// The user-defaults record service comes with the server component; a build whose server
+// component lacks it cannot run the prefs commands at all.
+bool LacksUserDefaultsService(const Outcome& outcome) {
+  return outcome.err.find("UserDefaultsService (no implementation is installed)") !=
+         std::string::npos;
+}
+
+TEST_P(CommandTest, PrefsReadsSetsAndDeletesAUsersPreferences) {
+  CreateSample();
+  auto storedRows = [&] {
+    const QueryResult rows = Db()->Query("SELECT COUNT(*) FROM UserDefaults");
+    return CStr(rows.Rows().at(0).at(0));
+  };
+  const std::string before = storedRows();
+
+  // A read finds nothing and writes nothing, not even for a user without stored defaults.
+  const Outcome unset = Run("prefs get admin Grid Width");
+  if (LacksUserDefaultsService(unset))
+    GTEST_SKIP() << "needs the user-defaults record service";
+  EXPECT_EQ(unset.status, 1) << unset.all();
+  EXPECT_EQ(unset.out, "");
+  EXPECT_EQ(unset.err, "cvkit: no preference 'Width' in section 'Grid' for user 'admin'\n");
+  EXPECT_EQ(storedRows(), before);
+
+  // Any names, quotes of both kinds included, are stored and found as given.
+  const std::string section = ShellQuote("Chief's Log");
+  const std::string name = ShellQuote("Last \"Shift\"");
+  const Outcome set = Run("prefs set admin " + section + " " + name + " Nights --json");
+  EXPECT_EQ(set.status, 0) << set.all();
+  EXPECT_EQ(set.out,
+            "{\"User\": \"admin\",\n \"Section\": \"Chief's Log\",\n \"Name\": \"Last "
+            "\\\"Shift\\\"\",\n \"Value\": \"Nights\"}\n");
+  EXPECT_EQ(Run("prefs set admin " + section + " " + name + " Days").status, 0);
+  EXPECT_EQ(Run("prefs set admin Grid Width 240").status, 0);
+
+  struct Case {
+    std::string arguments;
+    std::string expected;
+  };
+  for (const Case& c : {Case{"prefs get admin " + section + " " + name + " --json",
+                             "\"Value\": \"Days\"}"},
+                        Case{"prefs get admin Grid Width --json", "\"Value\": \"240\"}"},
+                        Case{"prefs get admin Grid width", ""},  // names compare exactly
+                        Case{"prefs get admin Chief " + name, ""},
+                        Case{"prefs get ghost Grid Width", ""}}) {
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.status, c.expected.empty() ? 1 : 0) << c.arguments << "\n" << outcome.all();
+    EXPECT_NE(outcome.out.find(c.expected), std::string::npos) << c.arguments << "\n"
+                                                               << outcome.all();
+  }
+  EXPECT_EQ(Run("prefs get ghost Grid Width").err, "cvkit: no user 'ghost'\n");
+
+  const Outcome deleted = Run("prefs delete admin Grid Width --json");
+  EXPECT_EQ(deleted.status, 0) << deleted.all();
+  EXPECT_NE(deleted.out.find("\"Deleted\": true}"), std::string::npos) << deleted.out;
+  EXPECT_EQ(Run("prefs get admin Grid Width").status, 1);
+  EXPECT_EQ(Run("prefs delete admin Grid Width").status, 1);  // not set any more
+  EXPECT_EQ(Run("prefs get admin " + section + " " + name).status, 0);  // the rest stays
+  EXPECT_EQ(Run("prefs").status, 2);                                   // which of the three?
+  EXPECT_EQ(Run("prefs set admin Grid Width").status, 2);              // no value
+}
+
+TEST_P(CommandTest, AgencyShowsAndSavesThroughItsColumns) {
+  CreateSample();
+  const Outcome shown = Run("agency show 1");
+  EXPECT_EQ(shown.status, 0) << shown.all();
+  EXPECT_NE(shown.out.find("Maple Grove Township Police Department"), std::string::npos);
+  EXPECT_NE(shown.out.find("O'Connell"), std::string::npos) << shown.out;
+  const Outcome json = Run("agency show 1 --json");
+  EXPECT_EQ(json.out.rfind("{\"Agency\": {\"AgencyNo\": 1,", 0), 0u) << json.out;
+  EXPECT_NE(json.out.find("\"Contacts\": [{\"AgencyNo\": 1, \"SeqNo\": 1,"), std::string::npos)
+      << json.out;
+
+  const Outcome dry = Run("agency set 1 Population=20000 --dry-run");
+  EXPECT_EQ(dry.status, 0) << dry.all();
+  EXPECT_NE(dry.out.find(" DBAction=\"2\"><AgencyNo"), std::string::npos) << dry.out;
+  EXPECT_NE(dry.out.find(">20000</Population>"), std::string::npos) << dry.out;
+  EXPECT_NE(Run("agency show 1").out.find("18342"), std::string::npos);  // nothing saved
+
+  const Outcome set = Run("agency set 1 Population=20000 City='New Town' --json");
+  EXPECT_EQ(set.status, 0) << set.all();
+  EXPECT_NE(set.out.find("\"Population\": 20000"), std::string::npos) << set.out;
+  EXPECT_NE(Run("agency show 1 --json").out.find("\"City\": \"New Town\""), std::string::npos);
+
+  // Refused values and unknown columns save nothing, each with one line of reason.
+  const struct {
+    std::string arguments;
+    int status;
+    std::string reason;
+  } refusals[] = {
+      {"agency set 1 Population=many", 1, "Population: "},
+      {"agency set 1 AgencyName=", 1, "Agency Name"},
+      {"agency set 1 Nope=1", 1, "no column 'Nope'"},
+      {"agency set 1 AgencyNo=9", 1, "key column"},
+      {"agency set 1 Population", 2, "is not Column=Value"},
+      {"agency show 99", 1, ""},
+  };
+  for (const auto& r : refusals) {
+    const Outcome outcome = Run(r.arguments);
+    EXPECT_EQ(outcome.status, r.status) << r.arguments << "\n" << outcome.all();
+    EXPECT_NE(outcome.err.find(r.reason), std::string::npos) << r.arguments << "\n" << outcome.err;
+    EXPECT_EQ(outcome.out, "") << r.arguments;
+  }
+  EXPECT_NE(Run("agency show 1 --json").out.find("\"Population\": 20000"), std::string::npos);
+
+  // A stored stamp later than the save's own (another workstation saved after it, by its
+  // clock) refuses the save.
+  Db()->Execute("UPDATE Agency SET LastUpdated = ? WHERE AgencyNo = 1",
+                {Variant(Date(47000.0))});
+  CloseThreadConnections(Location());
+  const Outcome stale = Run("agency set 1 Population=1 --verbose");
+  EXPECT_EQ(stale.status, 1) << stale.all();
+  EXPECT_NE(stale.err.find("saved by another workstation"), std::string::npos) << stale.err;
+  EXPECT_NE(Run("agency show 1 --json").out.find("\"Population\": 20000"), std::string::npos);
 }
 
 }  // namespace
@@ -663,16 +782,6 @@ TEST_P(CommandTest, AccountsLogInAndOutThroughTheLibrary) {
   for (const auto& entry : fs::recursive_directory_iterator(Logs())) {
     if (!entry.is_regular_file()) continue;
     EXPECT_EQ(ReadAll(entry.path()).find(password), std::string::npos) << entry.path();
-  }
-}
-
-TEST(CommandHelp, TheReadmeShowsTheAccountCommands) {
-  const std::string readme =
-      ReadAll(fs::path(__FILE__).parent_path().parent_path().parent_path() / "README.md");
-  for (const char* command : {"users add", "users passwd", "users unlock", "login", "logout",
-                              "sessions list", "sessions delete"}) {
-    EXPECT_EQ(RunShell(std::string("cvkit ") + command + " --help").status, 0) << command;
-    EXPECT_NE(readme.find(std::string("cvkit ") + command), std::string::npos) << command;
   }
 }
 

@@ -2,11 +2,12 @@
 // creates databases and answers questions through the library's own classes, over the
 // reference server component.
 //
-// A careful administrator's tool: only init, migrate, dictionary add/remove and the account
-// and session commands (users, login, logout, sessions delete) write to a database; every
-// other command opens it as it stands. Exit status 0 is success, 1 a failure at run time
-// (including a lookup that finds nothing and a refused login), 2 a command line that is
-// wrong. Errors are one line on standard error; --verbose adds the error number and source.
+// A careful administrator's tool: only init, migrate, dictionary add/remove, prefs set/delete,
+// agency set and the account and session commands (users, login, logout, sessions delete)
+// write to a database; every other command opens it as it stands. Exit status 0 is success,
+// 1 a failure at run time (including a lookup that finds nothing and a refused login), 2 a
+// command line that is wrong. Errors are one line on standard error; --verbose adds the error
+// number and source.
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -49,9 +50,11 @@
 #include "server/schema.h"
 #include "server/server_component.h"
 #include "tools/cvkit/account_commands.h"
+#include "tools/cvkit/agency_command.h"
 #include "tools/cvkit/dictionary_command.h"
 #include "tools/cvkit/output.h"
 #include "tools/cvkit/password_input.h"
+#include "tools/cvkit/prefs_command.h"
 
 namespace cvkit::cli {
 namespace {
@@ -337,8 +340,8 @@ int Run(int argc, char** argv) {
   app.footer(
       "The database (--db, else $CVKIT_DB, else ./cvkit.db) is a SQLite file path (an existing "
       "path is always a file), sqlite:PATH, a postgresql:// URL or a libpq keyword string "
-      "(host=... dbname=...). Only init, migrate, dictionary add/remove, users, login, logout and "
-      "sessions delete change a database.\n"
+      "(host=... dbname=...). Only init, migrate, dictionary add/remove, prefs set/delete, agency "
+      "set, users, login, logout and sessions delete change a database.\n"
       "Exit status: 0 success, 1 failure (including a lookup that finds nothing), 2 usage "
       "error (unknown command, bad argument).\n");
   std::string location = DefaultLocation();
@@ -661,6 +664,8 @@ int Run(int argc, char** argv) {
   });
 
   AddDictionaryCommand(app, action, out, location, json);
+  AddPrefsCommand(app, action, out, location, json);
+  AddAgencyCommand(app, action, out, location, json);
   AddAccountCommands(app, action, out, location, json);
 
   auto fail = [&](const std::string& message, int status) {
