@@ -61,6 +61,7 @@
 #include "cvkit/external/user_files.h"
 #include "cvkit/external/user_registry.h"
 #include "cvkit/external/vendor_list_service.h"
+#include "cvkit/external/workstation_info.h"
 
 #include "cvkit/columns/cv_base_column.h"
 #include "cvkit/columns/cv_binary_data.h"
@@ -139,3 +140,5 @@
 #include "cvkit/workstation/network_utils.h"
 #include "cvkit/workstation/paper_sizes.h"
 #include "cvkit/workstation/printer_utils.h"
+#include "cvkit/workstation/session.h"
+#include "cvkit/workstation/session_manager.h"

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <map>
 #include <pugixml.hpp>
 #include <utility>
@@ -86,6 +88,25 @@ std::shared_ptr<XmlDocument> AccountComponent::GetUserAccount(const std::string&
   return ListDocument(rows, "UserAccounts", "UserAccount");
 }
 
+std::shared_ptr<XmlDocument> AccountComponent::Authenticate(const std::string& userId,
+                                                            const std::string& password) {
+  auto db = ThreadConnection(location_);
+  const QueryResult rows =
+      db->Query("SELECT PasswordHash FROM UserAccount WHERE UserId = ?", {Variant(userId)});
+  if (rows.Empty()) return nullptr;
+  const Variant& stored = rows.Value(0, "PasswordHash");
+  if (stored.IsNull()) return nullptr;
+  const std::string hash = CStr(stored);
+  if (!PasswordMatchesHash(password, hash)) return nullptr;
+  const PasswordHashSettings configured = GetPasswordHashSettings();
+  if (NeedsStrongerHash(hash, configured)) {
+    // Only over the hash just verified: a password changed meanwhile is kept.
+    db->Execute("UPDATE UserAccount SET PasswordHash = ? WHERE UserId = ? AND PasswordHash = ?",
+                {Variant(HashPassword(password, configured)), Variant(userId), Variant(hash)});
+  }
+  return GetUserAccount(userId);
+}
+
 int32_t AccountComponent::GetConnectionCount() {
   const QueryResult rows =
       ThreadConnection(location_)->Query("SELECT COUNT(*) AS ConnectionCount FROM UserSession");
@@ -125,13 +146,14 @@ void AccountComponent::CreateUser(const NewUserAccount& account, const std::stri
        Variant(now), Variant(now)});
 }
 
-void AccountComponent::SetPassword(const std::string& userId, const std::string& password) {
+void AccountComponent::SetPassword(const std::string& userId, const std::string& password,
+                                   bool passwordReset) {
   const std::string hash = HashPassword(password);
   const Date now = Now();
   const int64_t changed = ThreadConnection(location_)->Execute(
       "UPDATE UserAccount SET PasswordHash = ?, PasswordDate = ?, PasswordReset = ?, "
       "FailedLoginAttempts = ?, LockedUntilDate = NULL, LastUpdated = ? WHERE UserId = ?",
-      {Variant(hash), Variant(now), Variant(false), Variant(int16_t{0}), Variant(now),
+      {Variant(hash), Variant(now), Variant(passwordReset), Variant(int16_t{0}), Variant(now),
        Variant(userId)});
   if (changed == 0) {
     throw Error(kInvalidProcedureCall, kSource, "There is no user account '" + userId + "'");
@@ -147,11 +169,15 @@ bool AccountComponent::VerifyPassword(const std::string& userId, const std::stri
 }
 
 std::string AccountComponent::HashPassword(const std::string& password) {
+  return HashPassword(password, GetPasswordHashSettings());
+}
+
+std::string AccountComponent::HashPassword(const std::string& password,
+                                           const PasswordHashSettings& cost) {
   RequirePassword(password);
   EnsureSodium();
   char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str_alg(hash, password.data(), password.size(),
-                            crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+  if (crypto_pwhash_str_alg(hash, password.data(), password.size(), cost.passes, cost.memoryBytes,
                             crypto_pwhash_ALG_ARGON2ID13) != 0) {
     throw Error(kOutOfMemory, kSource, "Out of memory while hashing a password");
   }
@@ -163,6 +189,33 @@ bool AccountComponent::PasswordMatchesHash(const std::string& password, const st
   // The hash string must hold its terminating zero within crypto_pwhash_STRBYTES.
   if (hash.empty() || hash.size() >= crypto_pwhash_STRBYTES) return false;
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+std::optional<PasswordHashSettings> AccountComponent::HashCost(const std::string& hash) {
+  uintmax_t memoryKiB = 0;
+  uintmax_t passes = 0;
+  unsigned version = 0;
+  unsigned lanes = 0;
+  int consumed = 0;
+  if (std::sscanf(hash.c_str(), "$argon2id$v=%u$m=%" SCNuMAX ",t=%" SCNuMAX ",p=%u$%n", &version,
+                  &memoryKiB, &passes, &lanes, &consumed) != 4 ||
+      consumed == 0 || memoryKiB == 0 || passes == 0 || memoryKiB > SIZE_MAX / 1024) {
+    return std::nullopt;
+  }
+  return PasswordHashSettings{.passes = passes, .memoryBytes = memoryKiB * 1024};
+}
+
+bool AccountComponent::NeedsStrongerHash(const std::string& hash,
+                                         const PasswordHashSettings& configured) {
+  const std::optional<PasswordHashSettings> stored = HashCost(hash);
+  if (!stored) return false;
+  // libsodium writes the memory in whole KiB.
+  const size_t configuredMemory = configured.memoryBytes / 1024 * 1024;
+  const bool noneLower =
+      configured.passes >= stored->passes && configuredMemory >= stored->memoryBytes;
+  const bool oneHigher =
+      configured.passes > stored->passes || configuredMemory > stored->memoryBytes;
+  return noneLower && oneHigher;
 }
 
 }  // namespace cvkit::server

@@ -15,6 +15,7 @@
 #include "cvkit/xml/xml_document.h"
 #include "server/connection_test_support.h"
 #include "server/server_component.h"
+#include "server/server_settings.h"
 
 namespace cvkit::server {
 namespace {
@@ -210,6 +211,65 @@ TEST_P(AccountTest, AdministrationRefusesWhatWouldLeaveAnAccountUnsafe) {
   EXPECT_TRUE(accounts->VerifyPassword("jdoe", "first"));
 }
 
+// Restores the default hash cost when the test ends.
+class HashCostScope {
+ public:
+  explicit HashCostScope(const PasswordHashSettings& cost) { SetPasswordHashSettings(cost); }
+  ~HashCostScope() { SetPasswordHashSettings(previous_); }
+
+ private:
+  PasswordHashSettings previous_ = GetPasswordHashSettings();
+};
+
+TEST_P(AccountTest, AuthenticateGivesTheAccountOnlyForItsPassword) {
+  HashCostScope cheap({.passes = 1, .memoryBytes = 8192});
+  accounts->CreateUser({.userId = "jdoe", .userGroupNo = 2}, "s3cret pass");
+  // Disabled and locked accounts authenticate too: the library decides what follows.
+  Db()->Execute("UPDATE UserAccount SET IsActive = FALSE, LockedUntilDate = ? WHERE UserId = ?",
+                {Variant(Date(60000.0)), Variant("jdoe")});
+
+  XmlDocumentPtr account = accounts->Authenticate("jdoe", "s3cret pass");
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(Text(account, "UserAccount/UserId"), "jdoe");
+  EXPECT_EQ(account->Xml().find(StoredHash("jdoe")), std::string::npos);
+  EXPECT_EQ(account->Xml().find("s3cret"), std::string::npos);
+
+  EXPECT_EQ(accounts->Authenticate("jdoe", "s3cret pass "), nullptr);
+  EXPECT_EQ(accounts->Authenticate("jdoe", ""), nullptr);
+  EXPECT_EQ(accounts->Authenticate("JDOE", "s3cret pass"), nullptr);
+  EXPECT_EQ(accounts->Authenticate("nobody", "s3cret pass"), nullptr);
+  // The sample account without a hash matches nothing, not even the empty password.
+  EXPECT_EQ(accounts->Authenticate("kaoswald", ""), nullptr);
+  EXPECT_EQ(accounts->Authenticate("kaoswald", "anything"), nullptr);
+}
+
+TEST_P(AccountTest, AStrongerSettingReHashesAtTheNextSignInAndAWeakerOneNever) {
+  const PasswordHashSettings weak{.passes = 1, .memoryBytes = 8192};
+  const PasswordHashSettings strong{.passes = 2, .memoryBytes = 16384};
+  HashCostScope cost(weak);
+  accounts->CreateUser({.userId = "jdoe"}, "s3cret pass");
+  const std::string weakHash = StoredHash("jdoe");
+  ASSERT_EQ(AccountComponent::HashCost(weakHash), weak);
+
+  SetPasswordHashSettings(strong);
+  EXPECT_EQ(accounts->Authenticate("jdoe", "wrong"), nullptr);
+  EXPECT_EQ(StoredHash("jdoe"), weakHash) << "a refused password re-hashed";
+  ASSERT_NE(accounts->Authenticate("jdoe", "s3cret pass"), nullptr);
+  const std::string strongHash = StoredHash("jdoe");
+  EXPECT_NE(strongHash, weakHash);
+  EXPECT_EQ(AccountComponent::HashCost(strongHash), strong);
+  EXPECT_NE(accounts->Authenticate("jdoe", "s3cret pass"), nullptr);
+  EXPECT_EQ(StoredHash("jdoe"), strongHash) << "an equal cost re-hashed";
+
+  // Lowered, or raised in one respect and lowered in the other: the hash stays.
+  for (const PasswordHashSettings& lower :
+       {weak, PasswordHashSettings{.passes = 3, .memoryBytes = 8192}}) {
+    SetPasswordHashSettings(lower);
+    EXPECT_NE(accounts->Authenticate("jdoe", "s3cret pass"), nullptr);
+    EXPECT_EQ(StoredHash("jdoe"), strongHash);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, AccountTest, testing::AllDialects(), testing::DialectTestName);
 
 TEST(PasswordHashTest, EachHashHasItsOwnSaltAndVerifiesOnlyItsPassword) {
@@ -225,6 +285,41 @@ TEST(PasswordHashTest, EachHashHasItsOwnSaltAndVerifiesOnlyItsPassword) {
   const std::string withNul = AccountComponent::HashPassword(std::string("ab\0cd", 5));
   EXPECT_FALSE(AccountComponent::PasswordMatchesHash("ab", withNul));
   EXPECT_TRUE(AccountComponent::PasswordMatchesHash(std::string("ab\0cd", 5), withNul));
+}
+
+TEST(PasswordHashTest, TheCostIsReadFromTheHashAndOnlyAStrongerOneCounts) {
+  const std::string hash =
+      AccountComponent::HashPassword("s3cret", {.passes = 2, .memoryBytes = 16384});
+  EXPECT_EQ(hash.rfind("$argon2id$v=19$m=16,t=2,p=1$", 0), 0u) << hash;
+  ASSERT_EQ(AccountComponent::HashCost(hash),
+            (PasswordHashSettings{.passes = 2, .memoryBytes = 16384}));
+  for (const char* other : {"", "plain-text", "$argon2i$v=19$m=16,t=2,p=1$c2FsdA$aGFzaA",
+                            "$argon2id$v=19$m=,t=2,p=1$c2FsdA$aGFzaA", "$argon2id$v=19$m=16"}) {
+    EXPECT_EQ(AccountComponent::HashCost(other), std::nullopt) << other;
+    EXPECT_FALSE(AccountComponent::NeedsStrongerHash(other, {.passes = 9, .memoryBytes = 1 << 30}));
+  }
+  const struct {
+    uint64_t passes;
+    size_t memoryBytes;
+    bool stronger;
+  } cases[] = {
+      {2, 16384, false},
+      {3, 16384, true},
+      {2, 32768, true},
+      {3, 32768, true},
+      {1, 16384, false},
+      {2, 8192, false},
+      {3, 8192, false},
+      {1, 32768, false},
+      // libsodium keeps whole KiB: no stronger in effect.
+      {2, 16384 + 1000, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AccountComponent::NeedsStrongerHash(
+                  hash, {.passes = c.passes, .memoryBytes = c.memoryBytes}),
+              c.stronger)
+        << c.passes << " passes, " << c.memoryBytes << " bytes";
+  }
 }
 
 }  // namespace

@@ -109,6 +109,21 @@ std::shared_ptr<Collection> DataAccessComponent::QueryRows(const std::string& sq
 }
 
 std::shared_ptr<Dictionary> DataAccessComponent::QueryRow(const std::string& sql) {
+  const std::string guarded = GuardedInsertTable(sql);
+  if (!guarded.empty()) {
+    // The test for the guard row and the insert must see the same table: an updater that
+    // adds the row in an open transaction is waited for, and a row committed first is seen.
+    // SQLite transactions begin IMMEDIATE (one writer at a time); PostgreSQL needs the share
+    // lock, which conflicts with the updater's insert.
+    auto db = Db();
+    Transaction transaction(*db);
+    if (dialect_ == SqlDialect::kPostgreSQL)
+      db->Execute("LOCK TABLE " + QuoteSqlIdentifier(guarded) + " IN SHARE MODE");
+    const QueryResult result = db->Query(sql);
+    transaction.Commit();
+    if (result.Empty()) return nullptr;
+    return RowDictionary(result, 0);
+  }
   const QueryResult result = Db()->Query(sql);
   if (result.Empty()) return nullptr;
   return RowDictionary(result, 0);

@@ -59,6 +59,11 @@ class DataAccessComponent : public DataAccess {
   std::string FormatLiteral(const Variant& value) override;
 
   std::shared_ptr<Collection> QueryRows(const std::string& sql) override;
+  // The first row `sql` gives, or nullptr. A guarded insert (sql_dialect.h,
+  // GuardedInsertTable: the session registry's insert unless the update-lock row exists)
+  // runs in a transaction of its own that first takes a share lock on the table it tests
+  // on PostgreSQL (an IMMEDIATE transaction on SQLite), so the test and the insert cannot
+  // miss a concurrent updater's lock row.
   std::shared_ptr<Dictionary> QueryRow(const std::string& sql) override;
 
   // The location this instance works on.

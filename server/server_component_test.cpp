@@ -33,6 +33,7 @@
 #include "cvkit/xml/xml_document.h"
 #include "server/account_component.h"
 #include "server/connection_test_support.h"
+#include "server/install_test_support.h"
 #include "server/custom_dictionary_component.h"
 #include "server/schema.h"
 #include "server/server_settings.h"
@@ -46,22 +47,13 @@ class InstallTest : public testing::DatabaseTest {
  protected:
   void TearDown() override {
     ResetThreadState();  // a test that used the library leaves no instance of the component
-    SetDatabaseLocation(previousLocation_);
     DatabaseTest::TearDown();
   }
 
   int32_t Count(const std::string& sql) { return CLng(Db()->Query(sql).Rows().at(0).at(0)); }
 
  private:
-  std::string previousLocation_ = DatabaseLocation();
-  ScopedComponent<DataAccess> dataAccess_{ComponentFactory<DataAccess>{}};
-  ScopedComponent<MasterListService> masterLists_{ComponentFactory<MasterListService>{}};
-  ScopedComponent<CarrierListService> carriers_{ComponentFactory<CarrierListService>{}};
-  ScopedComponent<VendorListService> vendors_{ComponentFactory<VendorListService>{}};
-  ScopedComponent<ConfigurationService> configuration_{ComponentFactory<ConfigurationService>{}};
-  ScopedComponent<AccountService> accounts_{ComponentFactory<AccountService>{}};
-  ScopedComponent<AccidentHistoryService> accidents_{ComponentFactory<AccidentHistoryService>{}};
-  ScopedComponent<CustomDictionaryService> dictionary_{ComponentFactory<CustomDictionaryService>{}};
+  testing::InstallScope install_;
 };
 
 std::string Text(const XmlDocumentPtr& doc, const std::string& xpath) {

@@ -1,5 +1,7 @@
 #include "server/server_settings.h"
 
+#include <sodium.h>
+
 #include <mutex>
 #include <utility>
 
@@ -18,7 +20,29 @@ std::string& StoredLocation() {
   return location;
 }
 
+PasswordHashSettings& StoredHashSettings() {
+  static PasswordHashSettings settings;
+  return settings;
+}
+
 }  // namespace
+
+void SetPasswordHashSettings(const PasswordHashSettings& settings) {
+  if (settings.passes < crypto_pwhash_OPSLIMIT_MIN ||
+      settings.passes > crypto_pwhash_OPSLIMIT_MAX ||
+      settings.memoryBytes < crypto_pwhash_MEMLIMIT_MIN ||
+      settings.memoryBytes > crypto_pwhash_MEMLIMIT_MAX) {
+    throw Error(kInvalidProcedureCall, "CVKit.Server",
+                "The password hash settings are outside what the hash function accepts");
+  }
+  std::lock_guard lock(SettingsMutex());
+  StoredHashSettings() = settings;
+}
+
+PasswordHashSettings GetPasswordHashSettings() {
+  std::lock_guard lock(SettingsMutex());
+  return StoredHashSettings();
+}
 
 void SetDatabaseLocation(std::string location) {
   std::lock_guard lock(SettingsMutex());

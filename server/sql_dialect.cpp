@@ -697,6 +697,40 @@ RewrittenStatement RewriteStatement(std::string_view sql, SqlDialect dialect,
   return Rewriter(sql, dialect, names).Run();
 }
 
+std::string GuardedInsertTable(std::string_view sql) {
+  std::vector<SqlToken> tokens;
+  for (const SqlToken& token : TokenizeSql(sql))
+    if (IsSignificant(token)) tokens.push_back(token);
+  if (tokens.empty() || !IsWord(tokens[0], "INSERT")) return "";
+  bool output = false;
+  int depth = 0;
+  for (size_t i = 1; i < tokens.size(); ++i) {
+    if (IsSymbol(tokens[i], "(")) ++depth;
+    if (IsSymbol(tokens[i], ")")) --depth;
+    if (depth != 0) continue;
+    if (IsWord(tokens[i], "OUTPUT") && i + 2 < tokens.size() && IsWord(tokens[i + 1], "INSERTED") &&
+        IsSymbol(tokens[i + 2], "."))
+      output = true;
+    if (!output || !IsWord(tokens[i], "WHERE")) continue;
+    // WHERE NOT EXISTS ( SELECT ... FROM <table>
+    if (i + 4 >= tokens.size() || !IsWord(tokens[i + 1], "NOT") ||
+        !IsWord(tokens[i + 2], "EXISTS") || !IsSymbol(tokens[i + 3], "(") ||
+        !IsWord(tokens[i + 4], "SELECT"))
+      return "";
+    for (size_t k = i + 5; k + 1 < tokens.size() && !IsSymbol(tokens[k], ")"); ++k) {
+      if (!IsWord(tokens[k], "FROM")) continue;
+      const SqlToken& table = tokens[k + 1];
+      if (table.kind == SqlTokenKind::kWord) return std::string(table.text);
+      if ((table.kind == SqlTokenKind::kQuotedName || table.kind == SqlTokenKind::kBracketName) &&
+          table.text.size() > 2)
+        return std::string(table.text.substr(1, table.text.size() - 2));
+      return "";
+    }
+    return "";
+  }
+  return "";
+}
+
 std::string StatementSpelling(const RewrittenStatement& statement, std::string_view name) {
   for (const std::string& spelled : statement.spelledNames) {
     if (EqualsIgnoringCase(spelled, name)) return spelled;

@@ -97,6 +97,15 @@ struct RewrittenStatement {
 RewrittenStatement RewriteStatement(std::string_view sql, SqlDialect dialect,
                                     const NameCatalogue* names = nullptr);
 
+// The table a guarded insert checks, or "" for any other statement. A guarded insert is the
+// session registry's form: an INSERT with an `OUTPUT inserted.` clause whose rows come from
+// a SELECT with a top-level `WHERE NOT EXISTS (SELECT ... FROM <table> ...)`, for example
+//   " INSERT INTO UserSession (...) OUTPUT inserted.* SELECT ... WHERE NOT EXISTS
+//    (SELECT 1 FROM ProductRegistration WHERE Registration = 'UPDATE_LOCK')"
+// gives "ProductRegistration". The statement is only sound while nobody can add the row it
+// tests for, so the data access runs it under a share lock on that table.
+std::string GuardedInsertTable(std::string_view sql);
+
 // The spelling the statement used for the result column `name` (a name of `spelledNames`
 // equal to it without regard to case), else `name` itself.
 std::string StatementSpelling(const RewrittenStatement& statement, std::string_view name);

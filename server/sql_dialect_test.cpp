@@ -155,6 +155,29 @@ TEST(SqlRewriteTest, CountsMarkersAndRemembersSpellings) {
   EXPECT_EQ(StatementSpelling(s, "unknown"), "unknown");
 }
 
+TEST(SqlRewriteTest, RecognisesTheGuardedSessionInsert) {
+  const std::string session =
+      " INSERT INTO UserSession (UserId, DeviceName, SessionType, DateEntered) OUTPUT "
+      "inserted.* SELECT 'o''neil','PC',0,'2024-05-01T10:20:30.000' WHERE NOT EXISTS (SELECT 1 "
+      "FROM ProductRegistration WHERE Registration = 'UPDATE_LOCK')";
+  const struct {
+    std::string sql;
+    std::string table;
+  } cases[] = {
+      {session, "ProductRegistration"},
+      {"insert into T (A) output inserted.A select 1 where not exists (select 1 from [Lock Rows])",
+       "Lock Rows"},
+      // Without OUTPUT, or without the guard, nothing needs the lock.
+      {"INSERT INTO T (A) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM ProductRegistration)", ""},
+      {"INSERT INTO T (A) OUTPUT inserted.* SELECT 1 WHERE A = 1", ""},
+      {"INSERT INTO T (A) OUTPUT inserted.* VALUES (1)", ""},
+      {"SELECT 1 FROM T WHERE NOT EXISTS (SELECT 1 FROM ProductRegistration)", ""},
+      // The words inside a text are no statement.
+      {"INSERT INTO T (A) VALUES ('OUTPUT inserted.* WHERE NOT EXISTS (SELECT 1 FROM X)')", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GuardedInsertTable(c.sql), c.table) << c.sql;
+}
+
 TEST(SqlScriptTest, SplitsAtSemicolonsOutsideQuotesAndTriggerBodies) {
   const auto statements = SplitSqlScript(
       "-- header\nCREATE TABLE A (X TEXT DEFAULT ';');\n\n"

@@ -104,6 +104,32 @@ class cvSystemInfo : public virtual Object {
   // secured reports). Failures are logged once and raised as cvAbort.
   bool UserHasPrintAccess(const std::string& sModuleKey);
 
+  // --- login, logout and account lockout --------------------------------------------------
+  // Logs `sUserId` in with `sPswd` from device `DeviceName` (the workstation's computer name
+  // when ""), and returns the new session's id. In order:
+  //   - a locked account (LockedUntilDate later than now) raises cvUserAccountLocked, naming
+  //     the moment it unlocks, before the password is tried;
+  //   - refused credentials raise cvInvalidUserLogin (source "cvSystemInfo"); with the
+  //     _Global setting "Max Failed Logins Before Lockout" above 0, the failure is counted
+  //     on an existing, active account, and the count reaching the maximum locks the account
+  //     for 10 minutes and starts the count again from 0;
+  //   - older sessions of the user, client kind and device are deleted;
+  //   - a disabled account raises cvUserAccountDisabled, a session of the same client kind
+  //     cvAlreadyLoggedIn, a required reset cvPasswordResetRequired, a password older than
+  //     "Password Reset Schedule" days cvPasswordExpired (all with source
+  //     "HandleSuccessfulAuthentication"); no session is created then;
+  //   - the user becomes current and the session is created: cvDbUpdateInProgress, passed
+  //     up unchanged, while the database is being updated.
+  // The password goes only to the account service: no error text or log entry holds it.
+  std::string Login(const std::string& sUserId, const std::string& sPswd,
+                    const std::string& DeviceName = "");
+  // Deletes the session `SessionId` (through the thread's session registry); "" does
+  // nothing. The current user stays current.
+  void Logout(const std::string& SessionId);
+  // Unlocks `sUserId` at once and sets its failure count to 0. Throws Error 5 (source
+  // "UnlockUser") naming the user and the database's error when the update fails.
+  void UnlockUser(const std::string& sUserId);
+
   // --- the current user's preferences -----------------------------------------------------
   // The current user's preferences: read when first asked for, then the same object until
   // the current user changes (SwitchUser, a login), which drops it. Throws Error 5 when no

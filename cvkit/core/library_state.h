@@ -20,6 +20,7 @@ class ErrorLog;
 class MessageCatalogue;
 class PrinterUtils;
 class RuntimeContext;
+class SessionManagerImpl;
 class XmlDocument;
 class cvAgenciesCache;
 class cvAttachmentFoldersCache;
@@ -63,6 +64,7 @@ struct LibraryState {
   std::shared_ptr<ApplicationInfo> applicationInfo;
   std::shared_ptr<cvUIListProvider> uiListProvider;
   std::shared_ptr<PrinterUtils> printerUtils;
+  std::shared_ptr<SessionManagerImpl> sessionManager;
 
   // Install options (none until LoadInstallOptions; dropped by a cache refresh) and the id
   // of the user who is current on this thread (empty until a login stores one).

@@ -5,6 +5,7 @@
 #include "cvkit/core/library_state.h"
 #include "cvkit/workstation/corvane_mailer.h"
 #include "cvkit/workstation/printer_utils.h"
+#include "cvkit/workstation/session_manager.h"
 
 namespace cvkit {
 
@@ -22,6 +23,8 @@ std::shared_ptr<CoreImpl> Singletons::CorvaneCore() { return GetCoreImpl(); }
 
 std::shared_ptr<PrinterUtils> Singletons::PrinterUtils() { return GetPrinterUtils(); }
 
+std::shared_ptr<SessionManagerImpl> Singletons::SessionManager() { return GetSessionManager(); }
+
 std::shared_ptr<cvColumnRef> Singletons::Ref(const std::shared_ptr<cvColumn>& col) {
   auto ref = std::make_shared<cvColumnRef>();
   ref->SetColumn(col);
@@ -38,6 +41,12 @@ std::shared_ptr<PrinterUtils> GetPrinterUtils() {
   auto& state = ThreadState();
   if (!state.printerUtils) state.printerUtils = std::make_shared<PrinterUtils>();
   return state.printerUtils;
+}
+
+std::shared_ptr<SessionManagerImpl> GetSessionManager() {
+  auto& state = ThreadState();
+  if (!state.sessionManager) state.sessionManager = std::make_shared<SessionManagerImpl>();
+  return state.sessionManager;
 }
 
 CVKIT_REGISTER_CLASS(Singletons, "CVKit.Singletons");

@@ -15,6 +15,7 @@ class cvColumn;
 class cvColumnRef;
 class CorvaneMailer;
 class PrinterUtils;
+class SessionManagerImpl;
 class cvSystemInfo;
 
 // The core facade: one per thread, holding the thread's system information.
@@ -39,11 +40,16 @@ class Singletons : public virtual Object {
   static std::shared_ptr<cvColumnRef> Ref(const std::shared_ptr<cvColumn>& col);
   // The thread's PrinterUtils (GetPrinterUtils).
   static std::shared_ptr<cvkit::PrinterUtils> PrinterUtils();
+  // The thread's session registry (GetSessionManager): one per thread, like every other
+  // shared object of the library, so each thread has its own current session.
+  static std::shared_ptr<SessionManagerImpl> SessionManager();
 };
 
 // For the library's own use: the thread's CoreImpl, created on first call.
 std::shared_ptr<CoreImpl> GetCoreImpl();
 // For the library's own use: the thread's PrinterUtils, created on first call.
 std::shared_ptr<PrinterUtils> GetPrinterUtils();
+// For the library's own use: the thread's session registry, created on first call.
+std::shared_ptr<SessionManagerImpl> GetSessionManager();
 
 }  // namespace cvkit

@@ -8,6 +8,7 @@
 //   auto account = accounts->GetUserAccount("jdoe");
 //   if (account) account->SelectSingleNode("*/UserAccount/FailedLoginAttempts")->Text();
 //   accounts->GetInstallationInfo()->DocumentElement()->SelectSingleNode("VersionNumber");
+//   accounts->Authenticate("jdoe", password);   // the account, or nullptr when refused
 //
 // There is no shipped default; the server component implements it. Errors of the service
 // pass up unchanged.
@@ -42,6 +43,14 @@ class AccountService : public virtual Object {
   // "PasswordReset" and "PasswordDate" (booleans "True"/"False", dates as text CDate reads,
   // a field without a value empty). nullptr when there is no such account.
   virtual std::shared_ptr<XmlDocument> GetUserAccount(const std::string& userId) = 0;
+
+  // The account of `userId` as GetUserAccount gives it when `password` is that account's
+  // password; nullptr when the credentials are refused (an unknown user, a wrong password,
+  // an account without a password). Disabled, locked and expired accounts authenticate like
+  // any other: the library's own checks decide what follows. Nothing is counted or locked
+  // here, and the password is never logged or kept.
+  virtual std::shared_ptr<XmlDocument> Authenticate(const std::string& userId,
+                                                    const std::string& password) = 0;
 
   // The number of connections the installation counts against its licence.
   virtual int32_t GetConnectionCount() = 0;

@@ -29,6 +29,7 @@
 #include "cvkit/external/system_clock.h"
 #include "cvkit/external/text_formatter.h"
 #include "cvkit/external/user_registry.h"
+#include "cvkit/external/workstation_info.h"
 
 namespace cvkit::detail {
 namespace {
@@ -66,6 +67,7 @@ std::any ShippedDefault(std::type_index type) {
   if (type == typeid(BinaryCodec)) return DefaultEntry<BinaryCodec, Base64BinaryCodec>();
   if (type == typeid(DriveSource)) return DefaultEntry<DriveSource, MountTableDriveSource>();
   if (type == typeid(UserRegistry)) return DefaultEntry<UserRegistry, SettingsFileRegistry>();
+  if (type == typeid(WorkstationInfo)) return DefaultEntry<WorkstationInfo, HostWorkstationInfo>();
   return {};
 }
 

@@ -10,9 +10,9 @@
 //                                                         // needs installing
 //
 // The error log, message catalogue, run-time context, clock, text formatter, client utility,
-// application information, accident history, binary codec, drive source (the mounts) and
-// user registry (a settings file) ship with a default, which the registry installs on the
-// first lookup of that interface. Every other interface must be installed
+// application information, accident history, binary codec, drive source (the mounts), user
+// registry (a settings file) and workstation information ship with a default, which the
+// registry installs on the first lookup of that interface. Every other interface must be installed
 // before it is asked for (the server component installs its own in one call).
 //
 // Threads: installation and lookup may come from any thread; lookups run concurrently and

@@ -1,11 +1,26 @@
 #include "cvkit/external/desktop_client_utility.h"
 
+#include <atomic>
+
 #include "cvkit/automation/text_functions.h"
 #include "cvkit/xml/xml_document.h"
 
 namespace cvkit {
 
-bool DesktopClientUtility::IsMobileFieldClient() { return false; }
+namespace {
+
+std::atomic<bool>& HostIsMobileFieldClient() {
+  static std::atomic<bool> mobile{false};
+  return mobile;
+}
+
+}  // namespace
+
+bool DesktopClientUtility::IsMobileFieldClient() { return HostIsMobileFieldClient().load(); }
+
+void DesktopClientUtility::SetHostIsMobileFieldClient(bool mobile) {
+  HostIsMobileFieldClient().store(mobile);
+}
 
 std::shared_ptr<XmlDocument> DesktopClientUtility::NewDocument() {
   return std::make_shared<XmlDocument>();

@@ -1,7 +1,10 @@
 #pragma once
-// The shipped client utility: every process is taken for the desktop records client.
+// The shipped client utility: a process is the desktop records client unless its host says
+// otherwise through the process-wide setting.
 //
 //   cvkit::DesktopClientUtility().IsMobileFieldClient();   // false
+//   cvkit::DesktopClientUtility::SetHostIsMobileFieldClient(true);   // once, at start
+//   cvkit::DesktopClientUtility().IsMobileFieldClient();   // true
 //   cvkit::DesktopClientUtility().IsBlank(Variant("  "));  // true
 
 #include "cvkit/external/client_utility.h"
@@ -10,8 +13,11 @@ namespace cvkit {
 
 class DesktopClientUtility : public ClientUtility {
  public:
-  // Always false.
+  // The host setting: false unless SetHostIsMobileFieldClient(true) was called.
   bool IsMobileFieldClient() override;
+  // Sets what IsMobileFieldClient answers in this process from now on. A host sets it once
+  // at start; any thread may read it.
+  static void SetHostIsMobileFieldClient(bool mobile);
   // A new XmlDocument.
   std::shared_ptr<XmlDocument> NewDocument() override;
   // Empty, Null and texts that are empty once blanks are trimmed are blank; numbers, dates,

@@ -33,5 +33,15 @@ TEST(DesktopClientUtilityTest, EveryNewDocumentIsEmptyAndItsOwn) {
   EXPECT_FALSE(client.IsMobileFieldClient());
 }
 
+TEST(DesktopClientUtilityTest, TheHostSettingMakesTheMobileFieldClient) {
+  DesktopClientUtility client;
+  EXPECT_FALSE(client.IsMobileFieldClient());
+  DesktopClientUtility::SetHostIsMobileFieldClient(true);
+  EXPECT_TRUE(client.IsMobileFieldClient());
+  EXPECT_TRUE(DesktopClientUtility().IsMobileFieldClient());
+  DesktopClientUtility::SetHostIsMobileFieldClient(false);
+  EXPECT_FALSE(client.IsMobileFieldClient());
+}
+
 }  // namespace
 }  // namespace cvkit

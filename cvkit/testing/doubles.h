@@ -8,6 +8,8 @@
 //                                 (in_memory_configuration_service.h)
 //   MinimalDataAccess             an empty database that records its statements
 //                                 (minimal_data_access.h)
+//   ScriptedDataAccess            the same, with answers the test scripts
+//                                 (scripted_data_access.h)
 //   StubAccountService            settable account answers (stub_account_service.h)
 //   InMemoryMasterListService     the master, carrier and vendor lists from fixture
 //                                 documents, with call counts and failures
@@ -45,6 +47,7 @@
 #include "cvkit/testing/recording_custom_dictionary_service.h"
 #include "cvkit/testing/recording_error_log.h"
 #include "cvkit/testing/scoped_component.h"
+#include "cvkit/testing/scripted_data_access.h"
 #include "cvkit/testing/stub_account_service.h"
 #include "cvkit/testing/stub_host_components.h"
 #include "cvkit/testing/stub_text_formatter.h"

@@ -26,6 +26,27 @@ std::shared_ptr<XmlDocument> StubAccountService::GetUserAccount(const std::strin
   return found == userAccounts_.end() ? nullptr : found->second;
 }
 
+std::shared_ptr<XmlDocument> StubAccountService::Authenticate(const std::string& userId,
+                                                              const std::string& password) {
+  std::lock_guard lock(mutex_);
+  Enter(authenticateCalls_);
+  auto account = userAccounts_.find(userId);
+  auto stored = passwords_.find(userId);
+  if (account == userAccounts_.end() || stored == passwords_.end() || stored->second != password)
+    return nullptr;
+  return account->second;
+}
+
+void StubAccountService::SetPassword(const std::string& userId, const std::string& password) {
+  std::lock_guard lock(mutex_);
+  passwords_[userId] = password;
+}
+
+int StubAccountService::AuthenticateCalls() const {
+  std::lock_guard lock(mutex_);
+  return authenticateCalls_;
+}
+
 int32_t StubAccountService::GetConnectionCount() {
   std::lock_guard lock(mutex_);
   Enter(connectionCountCalls_);

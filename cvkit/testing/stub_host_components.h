@@ -1,6 +1,6 @@
 #pragma once
 // Settable doubles of the small host components: the client utility, the application
-// information and the accident history.
+// information, the accident history and the workstation information.
 //
 //   auto app = std::make_shared<cvkit::StubApplicationInfo>("/opt/app", tempFolder);
 //   cvkit::ScopedComponent<cvkit::ApplicationInfo> useApp(app);
@@ -21,6 +21,7 @@
 #include "cvkit/external/accident_history_service.h"
 #include "cvkit/external/application_info.h"
 #include "cvkit/external/desktop_client_utility.h"
+#include "cvkit/external/workstation_info.h"
 
 namespace cvkit {
 
@@ -74,6 +75,16 @@ class StubAccidentHistory : public AccidentHistoryService {
   bool exist_;
   std::optional<Error> failure_;
   int calls_ = 0;
+};
+
+// A computer of the name the test gives.
+class StubWorkstationInfo : public WorkstationInfo {
+ public:
+  explicit StubWorkstationInfo(std::string computerName) : name_(std::move(computerName)) {}
+  std::string ComputerName() override { return name_; }
+
+ private:
+  std::string name_;
 };
 
 }  // namespace cvkit

@@ -434,7 +434,8 @@ TEST_P(CommandTest, ExitStatusAndOneLineMessages) {
                 "module\n"},
            Case{"", 2,
                 "cvkit: a command is needed: init, migrate, codes, code, ucr-codes, employees, "
-                "offenses, agencies, streets, modules, list, config, info, dictionary, prefs, agency\n"},
+                "offenses, agencies, streets, modules, list, config, info, dictionary, prefs, "
+                "agency, users, login, logout, sessions\n"},
            Case{"--nope codes 1", 2, ""},
            Case{"codes", 2, ""},
        }) {
@@ -588,7 +589,9 @@ TEST(CommandHelp, TheReadmeShowsTheSubcommands) {
   const std::string readme =
       ReadAll(fs::path(__FILE__).parent_path().parent_path().parent_path() / "README.md");
   for (const char* command : {"dictionary list", "dictionary add", "dictionary remove", "prefs get",
-                              "prefs set", "prefs delete", "agency show", "agency set"}) {
+                              "prefs set", "prefs delete", "agency show", "agency set",
+                              "users add", "users passwd", "users unlock", "login", "logout",
+                              "sessions list", "sessions delete"}) {
     EXPECT_EQ(RunShell(std::string("cvkit ") + command + " --help").status, 0) << command;
     EXPECT_NE(readme.find(std::string("cvkit ") + command), std::string::npos) << command;
   }
@@ -708,6 +711,78 @@ TEST_P(CommandTest, AgencyShowsAndSavesThroughItsColumns) {
   EXPECT_EQ(stale.status, 1) << stale.all();
   EXPECT_NE(stale.err.find("saved by another workstation"), std::string::npos) << stale.err;
   EXPECT_NE(Run("agency show 1 --json").out.find("\"Population\": 20000"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace cvkit::server
+
+namespace cvkit::server {
+namespace {
+
+TEST_P(CommandTest, AccountsLogInAndOutThroughTheLibrary) {
+  CreateSample();  // the sample locks an account after 3 failed logins
+  const std::string password = "Str0ng pass for jdoe";
+  auto withPassword = [&](const std::string& typed, const std::string& arguments) {
+    return Run(arguments, "printf '%s\\n' " + ShellQuote(typed) + " |");
+  };
+  const Outcome added =
+      withPassword(password, "users add jdoe --group 2 --officer 17 --password-stdin --json");
+  ASSERT_EQ(added.status, 0) << added.all();
+  EXPECT_EQ(added.out, "{\"UserId\": \"jdoe\",\n \"Added\": true}\n");
+  // A password is never an argument.
+  EXPECT_EQ(Run("users passwd jdoe " + ShellQuote(password)).status, 2);
+
+  for (int failure = 1; failure <= 3; ++failure) {
+    const Outcome refused = withPassword("wrong", "login jdoe --password-stdin");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "cvkit: The user id or password is not correct.\n");
+  }
+  const Outcome locked = withPassword(password, "login jdoe --password-stdin");
+  EXPECT_EQ(locked.status, 1);
+  EXPECT_EQ(locked.err.rfind("cvkit: This user account is locked until ", 0), 0u) << locked.err;
+  ASSERT_EQ(Run("users unlock jdoe").status, 0);
+  EXPECT_EQ(Run("users unlock nobody").status, 1);
+
+  const Outcome login =
+      withPassword(password, "login jdoe --device 'PC 7' --password-stdin --json");
+  ASSERT_EQ(login.status, 0) << login.all();
+  const std::string sessionId = CStr(
+      Db()->Query("SELECT SessionId FROM UserSession WHERE UserId = 'jdoe'").Value(0, "SessionId"));
+  EXPECT_EQ(login.out, "{\"SessionId\": " + sessionId + ",\n \"UserId\": \"jdoe\"}\n");
+  const Outcome again = withPassword(password, "login jdoe --device PC-8 --password-stdin");
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err, "cvkit: This user is already logged in to Corvane.\n");
+
+  const Outcome list = Run("sessions list --user jdoe --type 0 --json");
+  EXPECT_EQ(list.status, 0) << list.all();
+  EXPECT_NE(list.out.find("\"SessionId\": " + sessionId +
+                          ", \"UserId\": \"jdoe\", "
+                          "\"DeviceName\": \"PC 7\", \"SessionType\": 0"),
+            std::string::npos)
+      << list.out;
+  EXPECT_EQ(Run("sessions list --user jdoe --type 1 --json").out, "[]\n");
+
+  EXPECT_EQ(Run("logout " + sessionId).status, 0);
+  EXPECT_EQ(Run("sessions list --json").out, "[]\n");
+  EXPECT_EQ(Run("sessions delete " + sessionId).status, 1);
+  EXPECT_EQ(Run("sessions delete 'x; DROP TABLE UserSession'").status, 2);
+
+  // A session ended by an administrator; then a reset password stops the next login.
+  ASSERT_EQ(withPassword(password, "login jdoe --password-stdin").status, 0);
+  const std::string forced =
+      CStr(Db()->Query("SELECT SessionId FROM UserSession").Value(0, "SessionId"));
+  EXPECT_EQ(Run("sessions delete " + forced).status, 0);
+  ASSERT_EQ(withPassword(password, "users passwd jdoe --reset --password-stdin").status, 0);
+  const Outcome reset = withPassword(password, "login jdoe --password-stdin");
+  EXPECT_EQ(reset.status, 1);
+  EXPECT_EQ(reset.err, "cvkit: " + std::string("The password of this user account must be reset "
+                                               "before it can be used.\n"));
+
+  // Nothing the commands wrote holds the password.
+  for (const auto& entry : fs::recursive_directory_iterator(Logs())) {
+    if (!entry.is_regular_file()) continue;
+    EXPECT_EQ(ReadAll(entry.path()).find(password), std::string::npos) << entry.path();
+  }
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 // creates databases and answers questions through the library's own classes, over the
 // reference server component.
 //
-// A careful administrator's tool: only init, migrate, dictionary add/remove and prefs
-// set/delete write to a database; every other command opens it as it stands. Exit status 0 is success, 1 a failure at run time (including
-// a lookup that finds nothing), 2 a command line that is wrong. Errors are one line on
-// standard error; --verbose adds the error number and source.
-
-#include <termios.h>
-#include <unistd.h>
+// A careful administrator's tool: only init, migrate, dictionary add/remove, prefs set/delete,
+// agency set and the account and session commands (users, login, logout, sessions delete)
+// write to a database; every other command opens it as it stands. Exit status 0 is success,
+// 1 a failure at run time (including a lookup that finds nothing and a refused login), 2 a
+// command line that is wrong. Errors are one line on standard error; --verbose adds the error
+// number and source.
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -50,9 +49,11 @@
 #include "server/connection.h"
 #include "server/schema.h"
 #include "server/server_component.h"
+#include "tools/cvkit/account_commands.h"
 #include "tools/cvkit/agency_command.h"
 #include "tools/cvkit/dictionary_command.h"
 #include "tools/cvkit/output.h"
+#include "tools/cvkit/password_input.h"
 #include "tools/cvkit/prefs_command.h"
 
 namespace cvkit::cli {
@@ -105,34 +106,14 @@ void OpenDatabase(const std::string& location) {
   server::Install(location, server::SchemaPolicy::kRefuse);
 }
 
-// One line typed at the terminal without echo; nullopt at the end of input.
-std::optional<std::string> ReadSilently(const std::string& prompt) {
-  std::cerr << prompt << std::flush;
-  termios saved{};
-  tcgetattr(STDIN_FILENO, &saved);
-  termios silent = saved;
-  silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-  std::string line;
-  const bool read = static_cast<bool>(std::getline(std::cin, line));
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  std::cerr << "\n";
-  if (!read) return std::nullopt;
-  return line;
-}
-
 // The administrator's password: typed twice at a terminal, or one line of standard input.
-std::string ReadPassword(const std::string& userId) {
-  if (!isatty(STDIN_FILENO)) {
-    std::string password;
-    if (!std::getline(std::cin, password)) throw UsageError{"no password on standard input"};
-    return password;
+std::string ReadAdministratorPassword(const std::string& userId) {
+  try {
+    return ReadPassword("Password for " + TerminalText(userId) + ": ", /*confirm=*/true,
+                        /*fromStandardInput=*/false);
+  } catch (const PasswordInputError& e) {
+    throw UsageError{e.message};
   }
-  const auto password = ReadSilently("Password for " + TerminalText(userId) + ": ");
-  if (!password) throw UsageError{"no password given"};
-  const auto again = ReadSilently("The same password again: ");
-  if (!again || *again != *password) throw UsageError{"the two passwords differ"};
-  return *password;
 }
 
 void CheckPassword(const std::string& password, bool allowShort) {
@@ -359,7 +340,8 @@ int Run(int argc, char** argv) {
   app.footer(
       "The database (--db, else $CVKIT_DB, else ./cvkit.db) is a SQLite file path (an existing "
       "path is always a file), sqlite:PATH, a postgresql:// URL or a libpq keyword string "
-      "(host=... dbname=...). Only init, migrate and dictionary add/remove change a database.\n"
+      "(host=... dbname=...). Only init, migrate, dictionary add/remove, prefs set/delete, agency "
+      "set, users, login, logout and sessions delete change a database.\n"
       "Exit status: 0 success, 1 failure (including a lookup that finds nothing), 2 usage "
       "error (unknown command, bad argument).\n");
   std::string location = DefaultLocation();
@@ -395,7 +377,7 @@ int Run(int argc, char** argv) {
           throw UsageError{"--admin: " + e.Description()};
         }
         const std::string password =
-            init->count("--password") ? adminPassword : ReadPassword(adminUser);
+            init->count("--password") ? adminPassword : ReadAdministratorPassword(adminUser);
         CheckPassword(password, allowShortPassword);
         admin = server::Administrator{adminUser, password};
       } else if (init->count("--password")) {
@@ -684,6 +666,7 @@ int Run(int argc, char** argv) {
   AddDictionaryCommand(app, action, out, location, json);
   AddPrefsCommand(app, action, out, location, json);
   AddAgencyCommand(app, action, out, location, json);
+  AddAccountCommands(app, action, out, location, json);
 
   auto fail = [&](const std::string& message, int status) {
     std::cerr << "cvkit: " << OneLine(message) << "\n";
@@ -711,6 +694,8 @@ int Run(int argc, char** argv) {
     WriteOutput(out.str());
     return 0;
   } catch (const UsageError& e) {
+    return fail(e.message, kExitUsage);
+  } catch (const PasswordInputError& e) {
     return fail(e.message, kExitUsage);
   } catch (const Failure& e) {
     return fail(e.message, kExitFailure);
