@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/agency_bench_support.h"
 #include "cvkit/automation/conversions.h"
 #include "cvkit/core/library_state.h"
 #include "cvkit/external/clock.h"
@@ -27,8 +28,6 @@
 #include "cvkit/external/configuration_service.h"
 #include "cvkit/external/data_access.h"
 #include "cvkit/external/master_list_service.h"
-#include "cvkit/records/cv_agency_bo.h"
-#include "cvkit/records/cv_table_collection.h"
 #include "cvkit/testing/fixed_clock.h"
 #include "cvkit/testing/scoped_component.h"
 #include "server/connection.h"
@@ -38,17 +37,10 @@
 namespace cvkit {
 namespace {
 
-constexpr int kContacts = 10;
-
-std::shared_ptr<cvTableObject> Part(const std::shared_ptr<cvAgencyBO>& bo, const char* key) {
-  return std::dynamic_pointer_cast<cvTableObject>(bo->Item(Variant(key)));
-}
-std::shared_ptr<cvTableCollection> Contacts(const std::shared_ptr<cvAgencyBO>& bo) {
-  return std::dynamic_pointer_cast<cvTableCollection>(bo->Item(Variant("Contacts")));
-}
-void Set(const std::shared_ptr<cvTableObject>& record, const char* column, const Variant& value) {
-  record->Column(Variant(column))->SetValue(value);
-}
+using bench::ChangeEveryRow;
+using bench::CityOfRound;
+using bench::kContacts;
+using bench::NewAgency;
 
 // Two new SQLite databases of the component's schema in a temporary folder: one the
 // component is installed over, one for the raw baselines. Removed at the end.
@@ -80,30 +72,6 @@ class Databases {
   ScopedComponent<ConfigurationService> configuration_{ComponentFactory<ConfigurationService>{}};
   ScopedComponent<AgencyService> agencies_{ComponentFactory<AgencyService>{}};
 };
-
-std::shared_ptr<cvAgencyBO> NewAgency() {
-  auto bo = std::make_shared<cvAgencyBO>();
-  auto agency = Part(bo, "Agency");
-  Set(agency, "AgencyId", Variant("BENCH"));
-  Set(agency, "AgencyName", Variant("Benchmark Township Police"));
-  Set(agency, "City", Variant("Maple Grove"));
-  Set(agency, "Population", Variant(int32_t{18342}));
-  for (int i = 0; i < kContacts; ++i) {
-    auto contact = Contacts(bo)->Add();
-    Set(contact, "LastName", Variant("Contact" + std::to_string(i)));
-    Set(contact, "FirstName", Variant("Pat"));
-    Set(contact, "City", Variant("Bellefonte"));
-  }
-  return bo;
-}
-
-// Every row of a loaded agency changed.
-void ChangeEveryRow(const std::shared_ptr<cvAgencyBO>& bo, int round) {
-  Set(Part(bo, "Agency"), "Population", Variant(int32_t{18342 + round}));
-  for (int i = 1; i <= kContacts; ++i)
-    Set(Contacts(bo)->Item(Variant(int32_t{i})), "City",
-        Variant(round % 2 ? "Bellefonte" : "State College"));
-}
 
 void BM_AgencySaveInsert(benchmark::State& state) {
   Databases databases;
@@ -244,7 +212,7 @@ void BM_AgencySaveUpdate_Raw(benchmark::State& state) {
     BindText(agency, 4, next);
     int changed = raw.Step(agency);
     for (int i = 1; i <= kContacts; ++i) {
-      BindText(contact, 1, round % 2 ? "Bellefonte" : "State College");
+      BindText(contact, 1, CityOfRound(round));
       BindText(contact, 2, next);
       sqlite3_bind_int(contact, 3, i);
       BindText(contact, 4, stamp);
