@@ -19,6 +19,7 @@
 #include "cvkit/external/custom_dictionary_service.h"
 #include "cvkit/external/data_access.h"
 #include "cvkit/external/master_list_service.h"
+#include "cvkit/external/record_services.h"
 #include "cvkit/external/vendor_list_service.h"
 #include "cvkit/testing/scoped_component.h"
 #include "server/server_settings.h"
@@ -42,6 +43,9 @@ class InstallScope {
   ScopedComponent<AccountService> accounts_{ComponentFactory<AccountService>{}};
   ScopedComponent<AccidentHistoryService> accidents_{ComponentFactory<AccidentHistoryService>{}};
   ScopedComponent<CustomDictionaryService> dictionary_{ComponentFactory<CustomDictionaryService>{}};
+  ScopedComponent<AgencyService> agencies_{ComponentFactory<AgencyService>{}};
+  ScopedComponent<UserDefaultsService> defaults_{ComponentFactory<UserDefaultsService>{}};
+  ScopedComponent<UserTaskService> tasks_{ComponentFactory<UserTaskService>{}};
 };
 
 }  // namespace cvkit::server::testing

@@ -34,6 +34,7 @@
 #include "cvkit/testing/scoped_component.h"
 #include "cvkit/xml/xml_document.h"
 #include "server/connection_test_support.h"
+#include "server/install_test_support.h"
 #include "server/master_list_component.h"
 #include "server/schema.h"
 #include "server/server_component.h"
@@ -87,7 +88,6 @@ class RecordServiceTest : public testing::DatabaseTest {
   }
   void TearDown() override {
     ResetThreadState();
-    SetDatabaseLocation(previousLocation_);
     DatabaseTest::TearDown();
   }
 
@@ -121,17 +121,8 @@ class RecordServiceTest : public testing::DatabaseTest {
       std::make_shared<FixedClock>(DateParts{2026, 3, 2, 9, 0, 0, 0}, /*advanceMilliseconds=*/1);
 
  private:
-  std::string previousLocation_ = DatabaseLocation();
   ScopedComponent<Clock> clock_{clock};
-  ScopedComponent<DataAccess> dataAccess_{ComponentFactory<DataAccess>{}};
-  ScopedComponent<MasterListService> masterLists_{ComponentFactory<MasterListService>{}};
-  ScopedComponent<CarrierListService> carriers_{ComponentFactory<CarrierListService>{}};
-  ScopedComponent<VendorListService> vendors_{ComponentFactory<VendorListService>{}};
-  ScopedComponent<ConfigurationService> configuration_{ComponentFactory<ConfigurationService>{}};
-  ScopedComponent<AccountService> accounts_{ComponentFactory<AccountService>{}};
-  ScopedComponent<AgencyService> agencies_{ComponentFactory<AgencyService>{}};
-  ScopedComponent<UserDefaultsService> defaults_{ComponentFactory<UserDefaultsService>{}};
-  ScopedComponent<UserTaskService> tasks_{ComponentFactory<UserTaskService>{}};
+  testing::InstallScope install_;
 };
 
 TEST_P(RecordServiceTest, AgencyWithContactsIsInsertedEditedAndReadBackAsSaved) {

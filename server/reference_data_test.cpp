@@ -27,6 +27,7 @@
 #include "cvkit/testing/scoped_component.h"
 #include "cvkit/xml/xml_document.h"
 #include "server/connection_test_support.h"
+#include "server/install_test_support.h"
 #include "server/server_component.h"
 #include "server/server_settings.h"
 
@@ -64,17 +65,11 @@ class ReferenceDataTest : public testing::DatabaseTest {
  protected:
   void TearDown() override {
     ResetThreadState();
-    SetDatabaseLocation(previousLocation_);
     DatabaseTest::TearDown();
   }
 
  private:
-  std::string previousLocation_ = DatabaseLocation();
-  ScopedComponent<DataAccess> dataAccess_{ComponentFactory<DataAccess>{}};
-  ScopedComponent<MasterListService> masterLists_{ComponentFactory<MasterListService>{}};
-  ScopedComponent<CarrierListService> carriers_{ComponentFactory<CarrierListService>{}};
-  ScopedComponent<VendorListService> vendors_{ComponentFactory<VendorListService>{}};
-  ScopedComponent<ConfigurationService> configuration_{ComponentFactory<ConfigurationService>{}};
+  testing::InstallScope install_;
 };
 
 TEST_P(ReferenceDataTest, TheSameExpectationsHoldOnTheComponentAndOnTheDouble) {

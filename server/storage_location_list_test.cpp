@@ -23,6 +23,7 @@
 #include "cvkit/testing/recording_error_log.h"
 #include "cvkit/testing/scoped_component.h"
 #include "server/connection_test_support.h"
+#include "server/install_test_support.h"
 #include "server/server_component.h"
 #include "server/server_settings.h"
 
@@ -58,7 +59,6 @@ class StorageLocationListTest : public testing::DatabaseTest {
  protected:
   void TearDown() override {
     ResetThreadState();
-    SetDatabaseLocation(previousLocation_);
     DatabaseTest::TearDown();
   }
 
@@ -81,13 +81,8 @@ class StorageLocationListTest : public testing::DatabaseTest {
   std::shared_ptr<RecordingErrorLog> errorLog = std::make_shared<RecordingErrorLog>();
 
  private:
-  std::string previousLocation_ = DatabaseLocation();
   ScopedComponent<ErrorLog> errorLogScope_{errorLog};
-  ScopedComponent<DataAccess> dataAccess_{ComponentFactory<DataAccess>{}};
-  ScopedComponent<MasterListService> masterLists_{ComponentFactory<MasterListService>{}};
-  ScopedComponent<CarrierListService> carriers_{ComponentFactory<CarrierListService>{}};
-  ScopedComponent<VendorListService> vendors_{ComponentFactory<VendorListService>{}};
-  ScopedComponent<ConfigurationService> configuration_{ComponentFactory<ConfigurationService>{}};
+  testing::InstallScope install_;
 };
 
 TEST_P(StorageLocationListTest, ALocationIsActiveOnlyWhileEveryLocationAboveItIs) {

@@ -175,10 +175,11 @@ double LocalSerialToTheSecond() {
 
 TEST(SystemClockTest, ReadsTheLocalTime) {
   // Bracketed by the C library's local time, which the clock must agree with (same zone,
-  // same calendar), whatever the speed of the machine.
+  // same calendar), whatever the speed of the machine. time() reads a coarse clock that may
+  // lag the precise one by a tick, so the upper bound allows the second after.
   const double before = LocalSerialToTheSecond();
   const double now = SystemClock().Now().serial;
-  const double after = LocalSerialToTheSecond() + 1.0 / 86400;
+  const double after = LocalSerialToTheSecond() + 2.0 / 86400;
   EXPECT_LE(before, now);
   EXPECT_LT(now, after);
 }
