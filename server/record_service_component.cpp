@@ -7,6 +7,10 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#ifdef CVKIT_FAULT_POINTS
+#include <csignal>
+#include <cstdlib>
+#endif
 
 #include "cvkit/automation/conversions.h"
 #include "cvkit/automation/error.h"
@@ -368,6 +372,16 @@ void WriteRow(Connection& db, const Row& row, const Table* childTable, Variant& 
   if (!row.child && mainKey.IsEmpty()) mainKey = keyOf().front();
 }
 
+#ifdef CVKIT_FAULT_POINTS
+// Built only into the crash test's own copy of the component, never into cvkit_server: with
+// CVKIT_FAULT_AFTER_ROW=k in the environment, the process is killed right after the k-th row
+// statement of a save, inside the open transaction, as kill -9 would end it.
+void FaultPointAfterRow(size_t rowsWritten) {
+  const char* k = std::getenv("CVKIT_FAULT_AFTER_ROW");
+  if (k && std::strtoul(k, nullptr, 10) == rowsWritten) std::raise(SIGKILL);
+}
+#endif
+
 // The three-element array of a failure event.
 Variant ErrorArray(int32_t number, const std::string& source, const std::string& description) {
   return Variant(
@@ -418,7 +432,12 @@ class RecordStore {
       const std::vector<Row> rows = PlanRows(shape_, *RequireObject(document));
       auto db = ThreadConnection(location_);
       Transaction tx(*db);
-      for (const Row& row : rows) WriteRow(*db, row, shape_.childTable, key);
+      for (size_t i = 0; i < rows.size(); ++i) {
+        WriteRow(*db, rows[i], shape_.childTable, key);
+#ifdef CVKIT_FAULT_POINTS
+        FaultPointAfterRow(i + 1);
+#endif
+      }
       tx.Commit();
       return Variant();
     } catch (const Conflict& conflict) {
