@@ -2,10 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <thread>
 #include <utility>
 
 #include "server/schema.h"
@@ -324,10 +326,18 @@ SqliteConnection::SqliteConnection(std::string location, const std::string& path
     fail("Cannot set up the database file");
   }
   // The journal mode is kept in the file: a new file gets write-ahead logging once, and an
-  // existing file keeps the mode it has.
-  if (created &&
-      sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
-    fail("Cannot set up the database file");
+  // existing file keeps the mode it has. Connections that find the file new at the same
+  // moment each set it, and the change can meet the others' locks without the busy timeout
+  // waiting for them; so a busy answer is tried again for as long as the timeout allows.
+  if (created) {
+    int rc = SQLITE_OK;
+    for (int waited = 0;; waited += kModeRetryMilliseconds) {
+      rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+      if ((rc & 0xff) != SQLITE_BUSY || waited >= kBusyTimeoutMilliseconds) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kModeRetryMilliseconds));
+    }
+    if (rc != SQLITE_OK) fail("Cannot set up the database file");
+  }
 }
 
 SqliteConnection::~SqliteConnection() {

@@ -37,6 +37,8 @@ class SqliteConnection final : public Connection {
   // How long a statement waits for another connection's lock before it fails (SQLSTATE
   // "40001").
   static constexpr int kBusyTimeoutMilliseconds = 30000;
+  // The pause between tries of a journal-mode change that found the file busy.
+  static constexpr int kModeRetryMilliseconds = 10;
 
   // Opens (creating when missing) the database file at `path`; `location` is what the
   // caller named. Throws DatabaseError (kConnectionErrorNumber) when the file cannot be
