@@ -38,7 +38,7 @@ std::string Base64(const std::string& bytes) {
   return out;
 }
 
-// The addr-spec of "Name <a@b>", or the whole text.
+// The bare address of "Name <a@b>" (a@b), or the whole text when it has no angle brackets.
 std::string AddressOnly(const std::string& address) {
   const size_t open = address.rfind('<');
   const size_t close = address.rfind('>');
