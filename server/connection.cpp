@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <unordered_map>
@@ -96,16 +97,16 @@ int QueryResult::ColumnIndex(std::string_view name) const {
     if (columns_[i] == name) return static_cast<int>(i);
   }
   for (size_t i = 0; i < columns_.size(); ++i) {
-    const std::string& column = columns_[i];
-    if (column.size() != name.size()) continue;
-    bool same = true;
-    for (size_t k = 0; k < name.size() && same; ++k) {
-      same = std::tolower(static_cast<unsigned char>(column[k])) ==
-             std::tolower(static_cast<unsigned char>(name[k]));
-    }
-    if (same) return static_cast<int>(i);
+    if (SameNameIgnoringCase(columns_[i], name)) return static_cast<int>(i);
   }
   return -1;
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 const Variant& QueryResult::Value(size_t row, std::string_view column) const {

@@ -219,6 +219,10 @@ std::string DisplayLocation(const std::string& location);
 // message never holds the connection string's password.
 std::shared_ptr<Connection> OpenConnection(const std::string& location);
 
+// True when `a` and `b` are the same name apart from the case of ASCII letters, as SQL
+// compares column and table names.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
 // The calling thread's connection to `location`, opened on first use and kept for the thread
 // (one connection per thread and location). Components that call each other on one thread
 // therefore share the connection and its open transaction (Transaction nests as savepoints).

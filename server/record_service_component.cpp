@@ -48,15 +48,8 @@ struct Table {
   bool identity = false;
 
   const Field* Find(std::string_view column) const {
-    auto same = [column](std::string_view name) {
-      return name.size() == column.size() &&
-             std::equal(name.begin(), name.end(), column.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-             });
-    };
     for (const Field& field : fields)
-      if (same(field.name)) return &field;
+      if (SameNameIgnoringCase(field.name, column)) return &field;
     return nullptr;
   }
   bool IsKey(const Field& field) const {
